@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillfox::cli {
+
+using Arguments = std::vector<std::string>;
+
+// Each command takes the arguments after its name and returns the process exit status.
+int RunVersion(const Arguments& arguments);
+
+} // namespace quillfox::cli
