@@ -1,0 +1,35 @@
+#include "feed/curl_proxy.h"
+
+#include <charconv>
+
+namespace quillfox {
+
+void ApplyProxySettings(CURL* handle, const TProxy& proxy) {
+    if (!proxy.Enabled || proxy.Address.empty()) {
+        // An empty proxy text also keeps libcurl from taking http_proxy from the environment.
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, nullptr);
+        curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, nullptr);
+        return;
+    }
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.Address.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    long port = 0;
+    const char* first = proxy.Port.data();
+    const char* last = first + proxy.Port.size();
+    const auto parsed = std::from_chars(first, last, port);
+    if (parsed.ec == std::errc() && parsed.ptr == last && port > 0 && port <= 65535)
+        curl_easy_setopt(handle, CURLOPT_PROXYPORT, port);
+    // The proxy is used for every host: no_proxy from the environment does not apply.
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+    if (proxy.Authenticate) {
+        curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxy.Username.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy.Password.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    } else {
+        curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, nullptr);
+        curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, nullptr);
+    }
+}
+
+} // namespace quillfox
