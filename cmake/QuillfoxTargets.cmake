@@ -40,7 +40,7 @@ endfunction()
 # A gtest executable for the platform layer (needs Qt Core, maybe an event loop).
 function(quillfox_platform_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE quillfox_platform quillfox_test_support GTest::gtest)
+  target_link_libraries(${name} PRIVATE quillfox_platform quillfox_network_test_support GTest::gtest)
   quillfox_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
