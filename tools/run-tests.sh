@@ -11,14 +11,9 @@ build_dir=${QUILLFOX_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFOX_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
-run_ctest() {
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
-}
-
+ctest_command=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600)
 if [ -n "${DISPLAY:-}" ]; then
-    run_ctest
+    "${ctest_command[@]}"
 else
-    export -f run_ctest
-    export build_dir
-    xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c run_ctest
+    xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "${ctest_command[@]}"
 fi
