@@ -1,0 +1,51 @@
+#include "shell/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace quillfox {
+
+namespace {
+
+class QtMessageBoxService final : public MessageBoxService {
+public:
+    MessageAnswer Show(QWidget* parent, MessageKind kind, const QString& text) override {
+        QMessageBox box(parent);
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        switch (kind) {
+        case MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageKind::Information:
+        case MessageKind::Question:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageKind::Plain:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        }
+        if (kind == MessageKind::Question) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+};
+
+MessageBoxService* installed = nullptr;
+
+} // namespace
+
+MessageBoxService& MessageBoxes() {
+    static QtMessageBoxService real;
+    return installed != nullptr ? *installed : real;
+}
+
+void SetMessageBoxService(MessageBoxService* service) { installed = service; }
+
+} // namespace quillfox
