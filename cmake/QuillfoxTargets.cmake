@@ -1,10 +1,15 @@
 # Helpers that let each source folder add its files to the layer it belongs to. The layer
 # libraries themselves are created once, after every folder has spoken (src/CMakeLists.txt).
 
+# Each source brings the header of the same name along, so that moc sees its Q_OBJECT classes.
 function(_quillfox_append property)
   foreach(file IN LISTS ARGN)
     get_filename_component(absolute "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     set_property(GLOBAL APPEND PROPERTY ${property} "${absolute}")
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${absolute}")
+    if(NOT header STREQUAL absolute AND EXISTS "${header}")
+      set_property(GLOBAL APPEND PROPERTY ${property} "${header}")
+    endif()
   endforeach()
 endfunction()
 

@@ -1,0 +1,349 @@
+#include "shell/main_form.h"
+
+#include "common/gradient_image.h"
+#include "common/program_texts.h"
+#include "common/qt_text.h"
+#include "shell/message_box.h"
+#include "shell/tray_animation.h"
+#include "shell/work_messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <exception>
+
+namespace quillfox {
+
+namespace {
+
+constexpr int kMinimumClientWidth = 380;
+constexpr int kMinimumClientHeight = 250;
+constexpr int kTitleHeight = 20;
+constexpr int kBottomHeight = 26;
+constexpr int kBottomHeightWithSearch = 50;
+
+QFrame* MakePanel(QWidget* parent, const QColor& colour, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint, bool flat) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAccessibleDescription(hint);
+    button->setAutoRaise(flat);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void SetAccessible(QWidget* widget, const QString& name, const QString& description) {
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("MainForm");
+    setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
+    resize(kMinimumClientWidth, kMinimumClientHeight);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xD9, 0xDC, 0xEA));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    CreateControls();
+    LayoutControls();
+    trayAnimation_ = new TrayAnimation(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls() {
+    const QString caption = ToQString(ProgramCaption());
+    setWindowTitle(caption);
+
+    TopPanel = MakePanel(this, QColor(0x63, 0x6D, 0x82), "TopPanel");
+    TopImage = new QLabel(TopPanel);
+    TopImage->setObjectName("TopImage");
+    TopImage->setGeometry(1, 1, 150, 18);
+    PaintGradient(RgbColor{0xA4, 0xAB, 0xB9}, TopPanel, TopImage);
+    CaptionLabel = new QLabel(caption, TopPanel);
+    CaptionLabel->setObjectName("CaptionLabel");
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPointSize(8);
+    captionFont.setBold(true);
+    captionFont.setStyleHint(QFont::SansSerif);
+    CaptionLabel->setFont(captionFont);
+    CaptionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    CaptionLabel->move(6, 3);
+    CaptionLabel->adjustSize();
+    for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
+                              static_cast<QWidget*>(CaptionLabel)})
+        dragArea->installEventFilter(this);
+
+    CenterPanel = MakePanel(this, QColor(0xD9, 0xDC, 0xEA), "CenterPanel");
+    CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    CenterPanel->setLineWidth(1);
+
+    FeedList = new QTreeWidget(CenterPanel);
+    FeedList->setObjectName("FeedList");
+    FeedList->setColumnCount(1);
+    FeedList->setHeaderHidden(true);
+    FeedList->header()->setStretchLastSection(false);
+    FeedList->setRootIsDecorated(false);
+    FeedList->setUniformRowHeights(true);
+    FeedList->setFrameShape(QFrame::NoFrame);
+    FeedList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FeedList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FeedList->setSortingEnabled(false);
+    FeedList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The selected row stays marked when the list loses the focus.
+    QPalette listPalette = FeedList->palette();
+    listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         listPalette.color(QPalette::Active, QPalette::Highlight));
+    listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         listPalette.color(QPalette::Active, QPalette::HighlightedText));
+    FeedList->setPalette(listPalette);
+    SetAccessible(FeedList, tr("Headlines"), tr("The headlines of the chosen topic"));
+
+    BottomPanel = MakePanel(CenterPanel, QColor(0xBE, 0xC4, 0xDC), "BottomPanel");
+    DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
+    DownBt->setCheckable(true);
+    DownBt->setGeometry(3, 3, 22, 21);
+    TopicCombo = new QComboBox(BottomPanel);
+    TopicCombo->setObjectName("TopicCombo");
+    TopicCombo->setGeometry(31, 2, 175, 22);
+    TopicCombo->setIconSize(QSize(16, 16));
+    SetAccessible(TopicCombo, tr("Topic"), tr("The topic whose headlines are shown"));
+    ShowItemBt = MakeSpeedButton(BottomPanel, "ShowItemBt", tr("Show item content"), false);
+    ShowItemBt->setText(tr("Show"));
+    ShowItemBt->setGeometry(212, 3, 60, 21);
+    ShowItemBt->setEnabled(false);
+    ConfigBt = MakeSpeedButton(BottomPanel, "ConfigBt", tr("Configuration"), false);
+    ConfigBt->setGeometry(278, 3, 22, 21);
+    OrbisBt = MakeSpeedButton(BottomPanel, "OrbisBt", tr("Open Orbis News webpage"), true);
+    OrbisBt->setGeometry(306, 3, 22, 21);
+    AboutBt = MakeSpeedButton(BottomPanel, "AboutBt", tr("About..."), true);
+    AboutBt->setGeometry(334, 3, 22, 21);
+
+    SearchLabel = new QLabel(tr("search news"), BottomPanel);
+    SearchLabel->setObjectName("SearchLabel");
+    SearchLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SearchLabel->setGeometry(8, 27, 60, 21);
+    SearchEdit = new QLineEdit(BottomPanel);
+    SearchEdit->setObjectName("SearchEdit");
+    SearchEdit->setGeometry(72, 27, 200, 21);
+    SearchEdit->setEnabled(false);
+    SearchLabel->setBuddy(SearchEdit);
+    SetAccessible(SearchEdit, tr("search news"), tr("Words to look for in the chosen topic"));
+    SearchEdit->installEventFilter(this);
+    RefreshBt = MakeSpeedButton(BottomPanel, "RefreshBt", QString(), false);
+    RefreshBt->setText(tr("Search"));
+    RefreshBt->setAccessibleName(tr("Search"));
+    RefreshBt->setGeometry(278, 27, 80, 21);
+    RefreshBt->setEnabled(false);
+
+    ResizeImage = new QLabel(BottomPanel);
+    ResizeImage->setObjectName("ResizeImage");
+    ResizeImage->setCursor(Qt::SizeFDiagCursor);
+    ResizeImage->setToolTip(tr("Resize window"));
+    ResizeImage->resize(12, 12);
+    ResizeImage->installEventFilter(this);
+
+    WaitPanel = MakePanel(CenterPanel, QColor(0xDD, 0xDD, 0xE6), "WaitPanel");
+    WaitPanel->resize(180, 50);
+    WImage1 = new QLabel(WaitPanel);
+    WImage1->setGeometry(1, 1, 75, 32);
+    PaintGradient(RgbColor{0xFF, 0xFF, 0xFF}, WaitPanel, WImage1);
+    WaitLabel = new QLabel(WaitPanel);
+    WaitLabel->setObjectName("WaitLabel");
+    WaitLabel->setGeometry(3, 4, 175, 29);
+    WaitLabel->setAlignment(Qt::AlignCenter);
+    WaitLabel->setTextFormat(Qt::PlainText);
+    WaitLabel->setStyleSheet(QStringLiteral("background: transparent;"));
+    WaitPanel->hide();
+    // At design size the panel's centre lies 10 pixels above the centre of its parent; it keeps
+    // that place relative to the centre when the window is resized.
+    waitPanelCentreOffset_ = QPoint(0, -10);
+
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setToolTip(caption + tr(", click to open..."));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIconClick();
+    });
+
+    connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
+
+    setTabOrder(FeedList, TopicCombo);
+    setTabOrder(TopicCombo, SearchEdit);
+    setTabOrder(SearchEdit, RefreshBt);
+    setTabOrder(RefreshBt, ShowItemBt);
+}
+
+void TMainForm::LayoutControls() {
+    const int width = this->width();
+    const int height = this->height();
+    TopPanel->setGeometry(0, 0, width, kTitleHeight);
+    CenterPanel->setGeometry(0, kTitleHeight, width, height - kTitleHeight);
+
+    const QRect inner = CenterPanel->contentsRect();
+    const int bottomHeight = SearchMode == 1 ? kBottomHeightWithSearch : kBottomHeight;
+    BottomPanel->setGeometry(inner.left(), inner.bottom() + 1 - bottomHeight, inner.width(), bottomHeight);
+    FeedList->setGeometry(inner.left(), inner.top(), inner.width(), inner.height() - bottomHeight);
+    ResizeImage->move(BottomPanel->width() - 14, BottomPanel->height() - 12);
+
+    const QPoint centre =
+        QPoint(CenterPanel->width() / 2, CenterPanel->height() / 2) + waitPanelCentreOffset_;
+    WaitPanel->move(centre.x() - WaitPanel->width() / 2, centre.y() - WaitPanel->height() / 2);
+    FeedListResize();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void TMainForm::FeedListResize() { FeedList->setColumnWidth(0, std::max(0, FeedList->width() - 26)); }
+
+void TMainForm::ShowWaitText(const QString& text) {
+    if (text.isEmpty()) {
+        WaitPanel->hide();
+        WaitLabel->clear();
+        return;
+    }
+    WaitLabel->setText(text);
+    WaitPanel->show();
+    WaitPanel->raise();
+}
+
+void TMainForm::DownBtClick() {
+    if (SearchMode == 1) {
+        SearchEdit->clear();
+        SearchEdit->setEnabled(false);
+        DownBt->setChecked(false);
+        SearchMode = 0;
+        LayoutControls();
+        FeedList->setFocus();
+    } else {
+        SearchEdit->setEnabled(true);
+        DownBt->setChecked(true);
+        SearchMode = 1;
+        LayoutControls();
+        SearchEdit->setFocus();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TopPanel || watched == TopImage || watched == CaptionLabel) {
+        // Dragging by the title bar: the window system's own move, left button only.
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle() != nullptr) {
+            windowHandle()->startSystemMove();
+            return true;
+        }
+    } else if (watched == ResizeImage) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Resizing = true;
+            return true;
+        case QEvent::MouseMove:
+            if (Resizing) {
+                // The lower right corner follows the pointer; the minimum size still applies.
+                const QPoint corner = mapFromGlobal(mouse->globalPosition().toPoint());
+                resize(std::max(corner.x(), minimumWidth()), std::max(corner.y(), minimumHeight()));
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            Resizing = false;
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            SearchEdit->clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::MinimizeBtClick() { PostWorkMessage(this, WorkMessage::TraySwitch, 0); }
+
+void TMainForm::TrayIconClick() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        PostWorkMessage(this, WorkMessage::TraySwitch, 1);
+    }
+}
+
+void TMainForm::TraySwitch(qintptr wParam) {
+    const QRect titleRect(TopPanel->mapToGlobal(QPoint(0, 0)), TopPanel->size());
+    if (wParam == 0) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Without a tray there would be no way back: iconify instead of hiding.
+            showMinimized();
+            return;
+        }
+        hide();
+        TrayIcon->show();
+        trayAnimation_->Run(titleRect, TrayIcon->geometry(), {});
+    } else if (wParam == 1) {
+        TrayIcon->hide();
+        trayAnimation_->Run(TrayIcon->geometry(), titleRect, [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        });
+    }
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (const WorkMessageEvent* message = WorkMessageEvent::From(event)) {
+        HandleWorkMessage(*message);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TMainForm::HandleWorkMessage(const WorkMessageEvent& message) {
+    try {
+        switch (message.message()) {
+        case WorkMessage::TraySwitch:
+            TraySwitch(message.wParam());
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        MessageBoxes().Show(this, MessageKind::Error, QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace quillfox

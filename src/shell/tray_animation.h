@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+
+class QVariantAnimation;
+class QWidget;
+
+namespace quillfox {
+
+// A rectangle outline that flies between the title bar and the tray icon when the main window
+// hides to the tray or comes back. Without a known tray icon place there is no animation and
+// the step after it runs at once.
+class TrayAnimation : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TrayAnimation(QObject* parent = nullptr);
+    ~TrayAnimation() override;
+
+    // Animates from `from` to `to` (screen coordinates), then runs `done` (may be empty). A run
+    // that starts while another is under way ends the earlier one first, running its step.
+    void Run(const QRect& from, const QRect& to, std::function<void()> done);
+
+    bool IsRunning() const;
+
+private:
+    void Finish();
+
+    QWidget* outline_ = nullptr;
+    QVariantAnimation* animation_ = nullptr;
+    std::function<void()> done_;
+};
+
+} // namespace quillfox
