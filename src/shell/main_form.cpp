@@ -3,6 +3,7 @@
 #include "common/gradient_image.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "shell/button_glyphs.h"
 #include "shell/message_box.h"
 #include "shell/tray_animation.h"
 #include "shell/work_messages.h"
@@ -131,6 +132,7 @@ void TMainForm::CreateControls() {
     DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
     DownBt->setCheckable(true);
     DownBt->setGeometry(3, 3, 22, 21);
+    DownBt->setIcon(SearchGlyph());
     TopicCombo = new QComboBox(BottomPanel);
     TopicCombo->setObjectName("TopicCombo");
     TopicCombo->setGeometry(31, 2, 175, 22);
@@ -142,10 +144,13 @@ void TMainForm::CreateControls() {
     ShowItemBt->setEnabled(false);
     ConfigBt = MakeSpeedButton(BottomPanel, "ConfigBt", tr("Configuration"), false);
     ConfigBt->setGeometry(278, 3, 22, 21);
+    ConfigBt->setIcon(ConfigGlyph());
     OrbisBt = MakeSpeedButton(BottomPanel, "OrbisBt", tr("Open Orbis News webpage"), true);
     OrbisBt->setGeometry(306, 3, 22, 21);
+    OrbisBt->setIcon(GlobeGlyph());
     AboutBt = MakeSpeedButton(BottomPanel, "AboutBt", tr("About..."), true);
     AboutBt->setGeometry(334, 3, 22, 21);
+    AboutBt->setIcon(InfoGlyph());
 
     SearchLabel = new QLabel(tr("search news"), BottomPanel);
     SearchLabel->setObjectName("SearchLabel");
