@@ -145,6 +145,8 @@ std::optional<std::vector<std::string>> ExpandExecLine(std::string_view exec, st
                 expanded += '%';
                 onlyDroppedCodes = false;
             } else if (IsAddressCode(code)) {
+                if (command.empty())
+                    return std::nullopt; // the address would become the program
                 expanded.append(address);
                 onlyDroppedCodes = false;
                 addressPlaced = true;

@@ -34,7 +34,8 @@ std::string DesktopEntryText(const TDesktopEntry& entry);
 // then puts `address` in place of the field codes %u %U %f %F (as one argument, unchanged;
 // inside a longer argument it is put in at that spot), turns "%%" into "%" and drops every other
 // field code. Without one of the four codes the address becomes the last argument. Nothing when
-// the line has no program or an unclosed quote.
+// the line has no program, an unclosed quote, or a field code in the program's place (the
+// address is never run itself).
 std::optional<std::vector<std::string>> ExpandExecLine(std::string_view exec, std::string_view address);
 
 // The address's scheme in lower case ("https" for "HTTPS://x"), or empty when it has none.
