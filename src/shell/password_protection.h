@@ -9,14 +9,16 @@
 namespace quillfox {
 
 // The proxy password is sealed with a secret box (XSalsa20-Poly1305) under a random key of
-// this user, kept in `keyFile` with mode 0600, and stored as standard Base64 of nonce and box.
+// this user, kept in a key file of mode 0600 beside the settings, and stored as standard Base64
+// of nonce and box.
+
+struct TProtectedPassword {
+    TWriteResult Result; // a failure names the key file and the reason
+    std::string Stored;  // the value for the settings file
+};
 
 // The stored form of `plain`: empty for an empty password. Makes the key file when it is
-// missing (or unusable); fails with a message naming the key file when it cannot.
-struct TProtectedPassword {
-    TWriteResult Result;
-    std::string Stored;
-};
+// missing or unusable; fails when it cannot be written.
 TProtectedPassword ProtectPassword(std::string_view plain, const std::string& keyFile);
 
 // The password inside a stored value; nothing when the value is not Base64 of a box that opens

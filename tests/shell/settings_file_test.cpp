@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -248,6 +250,27 @@ TEST_F(SettingsFileTest, UnwritableFolderReportsTheFileAndKeepsTheOldOne) {
     EXPECT_EQ(result.Message, "Cannot write the file \"" + file_ + "\": Permission denied.");
     EXPECT_EQ(ReadAll(file_), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1); // no leftovers
+}
+
+TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileWhole) {
+    const std::string old = "[Quillfox]\nVersion=010000\n[Miscellaneous]\nSelTopic=2\n";
+    WriteAll(file_, old);
+    TSettings settings = Load();
+    settings.DateShown = std::string(200, 'x');
+    // A file size limit makes the write stop part way, as a full disk does.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const TWriteResult result = SaveSettings(file_, settings);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message, "Cannot write the file \"" + file_ + "\": File too large.");
+    EXPECT_EQ(ReadAll(file_), old);
 }
 
 TEST_F(SettingsFileTest, BinaryGarbageReadsAsDefaults) {
