@@ -1,0 +1,107 @@
+#include "shell/password_protection.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace quillfox {
+
+namespace {
+
+constexpr std::size_t kMaxStoredLength = 64 * 1024;
+
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+using Key = std::vector<unsigned char>;
+
+std::optional<Key> ReadKey(const std::string& keyFile) {
+    const std::optional<std::string> content = ReadSmallFile(keyFile, crypto_secretbox_KEYBYTES);
+    if (!content || content->size() != crypto_secretbox_KEYBYTES)
+        return std::nullopt;
+    return Key(content->begin(), content->end());
+}
+
+// This user's key; made and stored when there is none yet.
+std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TWriteResult& result) {
+    if (std::optional<Key> key = ReadKey(keyFile)) {
+        ::chmod(keyFile.c_str(), S_IRUSR | S_IWUSR); // keep it private even if someone widened it
+        return key;
+    }
+    Key key(crypto_secretbox_KEYBYTES);
+    randombytes_buf(key.data(), key.size());
+    result = WriteFileAtomically(
+        keyFile, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), S_IRUSR | S_IWUSR);
+    if (!result.Ok)
+        return std::nullopt;
+    return key;
+}
+
+} // namespace
+
+TProtectedPassword ProtectPassword(std::string_view plain, const std::string& keyFile) {
+    TProtectedPassword protectedPassword;
+    if (plain.empty())
+        return protectedPassword;
+    if (!SodiumReady()) {
+        protectedPassword.Result =
+            TWriteResult::Failure("Cannot protect the proxy password: libsodium failed to start.");
+        return protectedPassword;
+    }
+    std::optional<Key> key = ReadOrMakeKey(keyFile, protectedPassword.Result);
+    if (!key)
+        return protectedPassword;
+
+    std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    unsigned char* nonce = sealed.data();
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          key->data());
+    sodium_memzero(key->data(), key->size());
+
+    std::string base64(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(base64.data(), base64.size(), sealed.data(), sealed.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    base64.resize(base64.find('\0'));
+    protectedPassword.Stored = std::move(base64);
+    return protectedPassword;
+}
+
+std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
+    if (stored.empty() || stored.size() > kMaxStoredLength || !SodiumReady())
+        return std::nullopt;
+    std::vector<unsigned char> sealed(stored.size());
+    std::size_t sealedLength = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(sealed.data(), sealed.size(), stored.data(), stored.size(), nullptr, &sealedLength,
+                          &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != stored.data() + stored.size())
+        return std::nullopt;
+    if (sealedLength < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return std::nullopt;
+    std::optional<Key> key = ReadKey(keyFile);
+    if (!key)
+        return std::nullopt;
+
+    const std::size_t boxLength = sealedLength - crypto_secretbox_NONCEBYTES;
+    std::string plain(boxLength - crypto_secretbox_MACBYTES, '\0');
+    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                                  sealed.data() + crypto_secretbox_NONCEBYTES, boxLength,
+                                                  sealed.data(), key->data());
+    sodium_memzero(key->data(), key->size());
+    if (opened != 0)
+        return std::nullopt;
+    return plain;
+}
+
+std::string OpenStoredPassword(std::string_view stored, const std::string& keyFile) {
+    if (std::optional<std::string> plain = UnprotectPassword(stored, keyFile))
+        return *plain;
+    return std::string(stored);
+}
+
+} // namespace quillfox

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/atomic_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillfox {
+
+// The proxy password is sealed with a secret box (XSalsa20-Poly1305) under a random key of
+// this user, kept in a key file of mode 0600 beside the settings, and stored as standard Base64
+// of nonce and box.
+
+struct TProtectedPassword {
+    TWriteResult Result; // a failure names the key file and the reason
+    std::string Stored;  // the value for the settings file
+};
+
+// The stored form of `plain`: empty for an empty password. Makes the key file when it is
+// missing or unusable; fails when it cannot be written.
+TProtectedPassword ProtectPassword(std::string_view plain, const std::string& keyFile);
+
+// The password inside a stored value; nothing when the value is not Base64 of a box that opens
+// with this user's key (it is then a password written in plain text).
+std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile);
+
+// The stored value read as the settings file does: the opened password, or the value itself.
+std::string OpenStoredPassword(std::string_view stored, const std::string& keyFile);
+
+} // namespace quillfox

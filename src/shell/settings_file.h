@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/atomic_file.h"
+#include "shell/settings_model.h"
+
+#include <string>
+
+namespace quillfox {
+
+// The program's settings folder with a trailing '/': the configuration folder, then
+// ParentFolderName, then ProgramShortName, each made one level at a time when missing. Empty
+// when the configuration folder is unknown or a level can neither be found nor made.
+std::string GetAppDataFolder();
+
+// The settings file of the running program: GetAppDataFolder followed by SettingsFileName of
+// `executablePath`. Empty when there is no settings folder: nothing is then read (defaults)
+// and a save fails with a message, so the file never lands in the current folder.
+std::string SettingsFilePath(const std::string& executablePath);
+
+// The file beside the settings that holds this user's key for the proxy password.
+std::string PasswordKeyFile(const std::string& settingsFile);
+
+// Gives an existing file back its owner's write permission; anything else is left alone.
+void ClearReadOnly(const std::string& path);
+
+// Reads the settings file. A missing, unreadable, oversized or garbled file, a missing key and
+// a value that is not a number all give the defaults. With Autodetect set, `detectProxy`
+// supplies Enabled, Address and Port. The version found is in the result's Version.
+TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy, TScreenSize screen);
+
+enum class TSaveMode {
+    Update, // keep the keys of the file this build does not know (every close)
+    Fresh,  // write only this build's keys, sections in the table's order (version change)
+};
+
+// Writes every key (Version "010000", the password protected) to a new file renamed over the
+// old one, mode 0600. On failure the old file is untouched and the result names the file and
+// the reason.
+TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& settings,
+                          TSaveMode mode = TSaveMode::Update);
+
+// The deferred startup's rule: when `version` (what LoadSettings found) is not ProgramBuild,
+// the file is written anew from `settings`, so keys this build does not know vanish.
+TWriteResult RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings);
+
+} // namespace quillfox

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "feed/proxy.h"
+#include "shell/window_positions.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillfox {
+
+// The size of the primary screen in pixels, as the caller measured it.
+struct TScreenSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// What the desktop's proxy detection found for http addresses; both empty when none.
+struct TDetectedProxy {
+    std::string Host;
+    std::string Port;
+};
+
+// Asks the desktop for its proxy. Called only when the settings say Autodetect.
+using ProxyDetector = std::function<TDetectedProxy()>;
+
+// The value stored under section/key, or nothing when the key is missing.
+using SettingsLookup =
+    std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
+
+// Turns the stored Password value into the plain password (a value that does not open as a
+// protected one is the password in plain text).
+using PasswordOpener = std::function<std::string(std::string_view stored)>;
+
+// Everything the settings file holds, as it lives in memory.
+struct TSettings {
+    std::string Version; // the version text found in the file; empty for a first run
+    TProxy ProxySettings;
+    std::int32_t SelTopic = -1;   // topic fetched at start: -1 none, 0 to 8
+    std::int32_t SelCountry = 29; // national edition 0 to 30; 29 is "United States"
+    TWindowPositions WindowPositions;
+    std::string DateShown; // the day the daily notices were last shown
+
+    friend bool operator==(const TSettings&, const TSettings&) = default;
+};
+
+// One key of the file as SaveSettings writes it.
+struct TSettingsEntry {
+    std::string Section;
+    std::string Key;
+    std::string Value;
+
+    friend bool operator==(const TSettingsEntry&, const TSettingsEntry&) = default;
+};
+
+inline constexpr std::int32_t kTopicCount = 9;
+inline constexpr std::int32_t kCountryCount = 31;
+inline constexpr std::int32_t kDefaultSelCountry = 29;
+
+// A stored integer: decimal text with an optional sign and surrounding blanks, within 32 bits.
+// A missing key or any other text gives `fallback`.
+std::int32_t ReadIntegerValue(const std::optional<std::string>& text, std::int32_t fallback);
+
+// A stored Boolean: read as an integer, any value other than 0 is true; a missing key or text
+// that is not a number gives `fallback`.
+bool ReadBooleanValue(const std::optional<std::string>& text, bool fallback);
+
+// The description window's default bounds: 450 x 340, centred on the screen (integer division
+// rounding toward zero), as the file's defaults of DescrX..DescrH.
+TWindowPositions DefaultWindowPositions(TScreenSize screen);
+
+// The values of a file that does not exist.
+TSettings DefaultSettings(TScreenSize screen);
+
+// Reads every key in the file's order. With Autodetect set, Enabled, Address and Port come from
+// `detectProxy` and the stored credentials are not read. A stored SelTopic outside -1..8 reads
+// as -1 and a SelCountry outside 0..30 as 29, so they never index the tables out of range.
+TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detectProxy, TScreenSize screen,
+                       const PasswordOpener& openPassword);
+
+// The keys SaveSettings writes, in the file's order: Version is always ProgramBuild, and the
+// password is `protectedPassword` (what the caller made of the plain one). Line breaks inside
+// text values become spaces, so a value can never start a new key.
+std::vector<TSettingsEntry> SettingsEntries(const TSettings& settings, const std::string& protectedPassword);
+
+// An empty version means the file did not exist or had no version: the first-run About page.
+bool IsFirstRun(std::string_view version);
+
+// Any version other than ProgramBuild (an empty one too): the file is written anew at start,
+// and keys this build does not know vanish.
+bool SettingsNeedRewrite(std::string_view version);
+
+// The settings file's name for an executable: its file name in lower case with the extension
+// replaced by ".ini" (News.EXE gives news.ini; quillfox gives quillfox.ini).
+std::string SettingsFileName(std::string_view executablePath);
+
+} // namespace quillfox
