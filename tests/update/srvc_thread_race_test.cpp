@@ -8,21 +8,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace quillfox {
 namespace {
 
 namespace fs = std::filesystem;
 
+// How long one whole download takes here, end notice included: the median of a few.
+std::chrono::nanoseconds TypicalDownloadTime(const test::UpdateTestServer& server, const fs::path& dir,
+                                             test::MainQueue& mainQueue) {
+    std::vector<std::chrono::nanoseconds> times;
+    for (int i = 0; i < 5; ++i) {
+        const std::string fileName = (dir / "calibration.dat").string();
+        bool ended = false;
+        TSrvcThread thread(
+            TSrvcInfo{server.Url("/update.ini"), fileName, TProxy{}}, mainQueue.Poster(), [](bool) {},
+            [&] { ended = true; });
+        const auto start = std::chrono::steady_clock::now();
+        thread.Start(/*lowerPriority=*/false);
+        while (!ended)
+            mainQueue.RunPending();
+        times.push_back(std::chrono::steady_clock::now() - start);
+        fs::remove(fileName);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 TEST(SrvcThreadRace, StopJustAsTheDownloadEndsNeverLosesTrackOfTheThreadOrItsFile) {
     test::UpdateTestServer server;
     test::TempDir dir;
     test::MainQueue mainQueue;
     constexpr int kRounds = 300;
+    constexpr int kSteps = 40;
+    // The stop lands anywhere from at once to twice the usual length of a download.
+    const auto typical = TypicalDownloadTime(server, dir.path(), mainQueue);
     int naturalEnds = 0;
     int stoppedRounds = 0;
 
@@ -47,7 +73,7 @@ TEST(SrvcThreadRace, StopJustAsTheDownloadEndsNeverLosesTrackOfTheThreadOrItsFil
 
         // Let the main thread serve posted calls for a varying while, so that the stop lands
         // before, during and after the end of the transfer.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50 * (round % 40));
+        const auto until = std::chrono::steady_clock::now() + typical * 2 * (round % kSteps) / kSteps;
         while (std::chrono::steady_clock::now() < until)
             mainQueue.RunPending();
 
@@ -72,6 +98,7 @@ TEST(SrvcThreadRace, StopJustAsTheDownloadEndsNeverLosesTrackOfTheThreadOrItsFil
     RecordProperty("NaturalEnds", naturalEnds);
     RecordProperty("StoppedRounds", stoppedRounds);
     EXPECT_GT(stoppedRounds, 0);
+    EXPECT_GT(naturalEnds, 0);
 }
 
 } // namespace
