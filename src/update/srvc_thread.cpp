@@ -262,13 +262,18 @@ void Run(const std::shared_ptr<State>& state, bool lowerPriority) {
 
 TSrvcThread::TSrvcThread(TSrvcInfo info, MainThreadPost post, CompletionStep completion, EndNotice ended)
     : state_(std::make_shared<State>()) {
+    // libcurl's global set-up, on the creating thread before any download thread exists.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     state_->info = std::move(info);
     state_->post = std::move(post);
     state_->completion = std::move(completion);
     state_->ended = std::move(ended);
 }
 
-TSrvcThread::~TSrvcThread() { Stop(); }
+TSrvcThread::~TSrvcThread() {
+    Stop();
+    curl_global_cleanup();
+}
 
 void TSrvcThread::Start(bool lowerPriority) {
     if (thread_.joinable() || state_->stopped)

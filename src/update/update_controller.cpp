@@ -33,8 +33,20 @@ void UpdateController::StartUpdateCheck(const TProxy& proxy) {
 }
 
 void UpdateController::UpdateDownloaded(bool succeeded) {
-    if (succeeded && ::access(updateFileName_.c_str(), F_OK) == 0)
-        Q_EMIT UpdateInfoReady();
+    if (!succeeded || ::access(updateFileName_.c_str(), F_OK) != 0)
+        return;
+    // Announced from the event loop, not from inside the step: the download thread is waiting
+    // here, and whoever listens may want to stop the check or close the program.
+    readyPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!readyPending_)
+                return;
+            readyPending_ = false;
+            Q_EMIT UpdateInfoReady();
+        },
+        Qt::QueuedConnection);
 }
 
 void UpdateController::UpdateThreadTerminate() {
@@ -44,6 +56,7 @@ void UpdateController::UpdateThreadTerminate() {
 }
 
 void UpdateController::StopUpdateCheck() {
+    readyPending_ = false;
     if (updateThread_) {
         updateThread_->Stop();
         updateThread_.reset();

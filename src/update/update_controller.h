@@ -50,8 +50,8 @@ public:
     static std::string TodayText();
 
 Q_SIGNALS:
-    // A usable update information has arrived in UpdateFileName. Emitted on the main thread
-    // while the download thread waits: connected slots only post work for later (WM_UPDATEREAD).
+    // A usable update information has arrived in UpdateFileName (main thread, from the event
+    // loop, never after StopUpdateCheck). The main window posts WM_UPDATEREAD on it.
     void UpdateInfoReady();
 
 private:
@@ -61,6 +61,7 @@ private:
     void UpdateThreadTerminate();
 
     bool updateChecking_ = false;
+    bool readyPending_ = false; // UpdateInfoReady is on its way through the event loop
     std::string updateFileName_;
     std::unique_ptr<TSrvcThread> updateThread_;
 };

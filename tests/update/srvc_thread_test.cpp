@@ -138,7 +138,10 @@ TEST_F(SrvcThreadTest, StopAbortsASlowBodyDeletesThePartialFileAndStillRunsTheCo
     download.thread->Start();
     ASSERT_TRUE(RunEventsUntil([&] { return server.slowStarted() && fs::exists(FileName()); }));
 
+    QElapsedTimer stopTime;
+    stopTime.start();
     download.thread->Stop(); // returns although the server never finishes the body
+    RecordProperty("StopMicroseconds", static_cast<int>(stopTime.nsecsElapsed() / 1000));
     EXPECT_EQ(download.completions, 1);
     EXPECT_FALSE(download.result);
     EXPECT_FALSE(fs::exists(FileName()));
@@ -240,6 +243,20 @@ TEST_F(UpdateControllerTest, DownloadedInformationIsAnnouncedThenReadAndDeleted)
     EXPECT_EQ(result.Popups.DateShown, UpdateController::TodayText());
     ASSERT_EQ(result.Actions.size(), 1u);
     EXPECT_EQ(result.Actions[0].Kind, UpdateActionKind::uaAskUpdate);
+}
+
+TEST_F(UpdateControllerTest, ListenerMayStopTheCheckWhenTheInformationIsAnnounced) {
+    UseRoute("/update.ini");
+    UpdateController controller;
+    int ready = 0;
+    QObject::connect(&controller, &UpdateController::UpdateInfoReady, [&] {
+        ++ready;
+        controller.StopUpdateCheck(); // as a close request arriving at that moment would
+    });
+    controller.StartUpdateCheck(TProxy{});
+    ASSERT_TRUE(RunEventsUntil([&] { return ready > 0; }));
+    EXPECT_FALSE(controller.UpdateChecking());
+    EXPECT_FALSE(fs::exists(controller.UpdateFileName()));
 }
 
 TEST_F(UpdateControllerTest, FailedDownloadAnnouncesNothingAndLeavesNoFile) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -324,6 +325,15 @@ TEST(ApplyUpdateInfo, HugeCountFindsItsEntryWithoutWalkingEveryNumber) {
     const TUpdateInfoResult result = ApplyUpdateInfo(source, "Quillfox", "010000", Fresh(), kToday);
     EXPECT_TRUE(result.VersionClosed);
     EXPECT_LT(source.read.size(), 10u);
+}
+
+TEST(UpdateInfoUrl, BuiltInAddressIsHttps) {
+    const char* overridden = std::getenv("QUILLFOX_UPDATE_URL");
+    const std::string saved = overridden != nullptr ? overridden : "";
+    ::unsetenv("QUILLFOX_UPDATE_URL");
+    EXPECT_EQ(UpdateInfoUrl().rfind("https://", 0), 0u);
+    if (overridden != nullptr)
+        ::setenv("QUILLFOX_UPDATE_URL", saved.c_str(), 1);
 }
 
 TEST(IsWebAddress, AcceptsOnlyHttpAndHttpsAddresses) {
