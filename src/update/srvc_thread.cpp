@@ -85,8 +85,8 @@ void ServeCompletion(State& state) {
 // link of that name.
 struct BodyFile {
     const std::string& path;
+    bool& created; // the owner's flag, so that it is known even when the request throws
     int fd = -1;
-    bool created = false;
     std::size_t written = 0;
 
     ~BodyFile() { Close(); }
@@ -139,7 +139,7 @@ struct MultiMembership {
 // file it created holds at least one byte. `created` tells whether this thread made the file.
 bool Download(State& state, bool& created) {
     const TSrvcInfo& info = state.info;
-    BodyFile file{info.FileName};
+    BodyFile file{info.FileName, created};
 
     CurlEasyHandle easy(curl_easy_init());
     CurlMultiHandle multi(curl_multi_init());
@@ -194,7 +194,6 @@ bool Download(State& state, bool& created) {
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     file.Close();
-    created = file.created;
     return !state.terminated.load() && result == CURLE_OK && status == 200 && file.created &&
            IsNonEmptyRegularFile(info.FileName);
 }

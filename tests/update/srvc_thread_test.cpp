@@ -209,6 +209,26 @@ TEST_F(SrvcThreadTest, GoesThroughTheProxyCopyAndOnlyThroughIt) {
     EXPECT_TRUE(directDownload.result);
 }
 
+TEST_F(SrvcThreadTest, SendsProxyCredentialsOnlyWhenAuthenticateIsSet) {
+    UpdateTestServer server;
+    test::Tinyproxy proxy("reader", "s3cret");
+    for (bool authenticate : {true, false}) {
+        SCOPED_TRACE(authenticate ? "authenticate" : "no credentials");
+        TProxy viaProxy;
+        viaProxy.Enabled = true;
+        viaProxy.Address = "127.0.0.1";
+        viaProxy.Port = std::to_string(proxy.port());
+        viaProxy.Authenticate = authenticate;
+        viaProxy.Username = "reader";
+        viaProxy.Password = "s3cret";
+        Download download(server.Url("/update.ini"), FileName(), viaProxy);
+        ASSERT_TRUE(download.RunToEnd());
+        EXPECT_EQ(download.result, authenticate); // without credentials the proxy answers 407
+        EXPECT_EQ(fs::exists(FileName()), authenticate);
+        fs::remove(FileName());
+    }
+}
+
 // The controller as the main window uses it; the update address and the temporary folder come
 // from the environment.
 class UpdateControllerTest : public ::testing::Test {
