@@ -1,0 +1,305 @@
+#include "update/srvc_thread.h"
+
+#include "common/program_texts.h"
+#include "feed/curl_handle.h"
+#include "feed/curl_proxy.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillfox {
+
+// Shared by the owner and the download thread; kept alive by both and by every call posted to
+// the main thread, so that neither side ever reaches freed memory, whichever ends first.
+struct TSrvcThread::State {
+    TSrvcInfo info; // read-only once the thread runs
+    MainThreadPost post;
+    CompletionStep completion;
+    EndNotice ended;
+
+    std::atomic<bool> terminated{false};
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool completionPending = false; // the thread waits for its completion step
+    bool completionDone = false;
+    bool completionResult = false;
+    bool downloadSucceeded = false; // written by the thread before it asks for the step
+    bool workerDone = false;        // the thread has nothing left to do but return
+
+    // Main thread only.
+    bool stopped = false;        // Stop() ran: the end notice is not delivered
+    bool resultForOwner = false; // what the completion step was told
+};
+
+namespace {
+
+using State = TSrvcThread::State;
+
+// Connect and stall limits, so that a dead server does not keep the thread waiting forever.
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStallSeconds = 60;
+constexpr long kMaxRedirections = 5;
+constexpr int kPollMilliseconds = 10;
+
+// Runs the completion step on the main thread, at most once per request of the thread. The
+// thread is released however the step ends.
+void ServeCompletion(State& state) {
+    bool succeeded = false;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.completionPending)
+            return;
+        state.completionPending = false;
+        // A stop asked for before this moment makes the download count as failed, so that a
+        // program that is closing never goes on to read the file.
+        succeeded = state.downloadSucceeded && !state.terminated.load();
+    }
+    state.resultForOwner = succeeded;
+    struct Release {
+        State& state;
+        bool succeeded;
+        ~Release() {
+            {
+                std::lock_guard lock(state.mutex);
+                state.completionDone = true;
+                state.completionResult = succeeded;
+            }
+            state.changed.notify_all();
+        }
+    } release{state, succeeded};
+    if (state.completion)
+        state.completion(succeeded);
+}
+
+// The open body file; created on the first byte of the body, never through an existing file or
+// link of that name.
+struct BodyFile {
+    const std::string& path;
+    bool& created; // the owner's flag, so that it is known even when the request throws
+    int fd = -1;
+    std::size_t written = 0;
+
+    ~BodyFile() { Close(); }
+    void Close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& file = *static_cast<BodyFile*>(user);
+    const std::size_t length = size * count;
+    if (file.fd < 0) {
+        if (file.created)
+            return 0;
+        file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.fd < 0)
+            return 0; // a file or link of that name exists: leave it alone and fail
+        file.created = true;
+    }
+    if (length > kMaxSrvcDownloadSize - file.written)
+        return 0;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t put = ::write(file.fd, data + done, length - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return 0;
+        done += static_cast<std::size_t>(put);
+    }
+    file.written += length;
+    return length;
+}
+
+bool IsNonEmptyRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+// Removes an easy handle from its multi handle before either goes.
+struct MultiMembership {
+    CURLM* multi;
+    CURL* easy;
+    ~MultiMembership() { curl_multi_remove_handle(multi, easy); }
+};
+
+// The request itself. Returns true when it ended without error, with status 200, and the
+// file it created holds at least one byte. `created` tells whether this thread made the file.
+bool Download(State& state, bool& created) {
+    const TSrvcInfo& info = state.info;
+    BodyFile file{info.FileName, created};
+
+    CurlEasyHandle easy(curl_easy_init());
+    CurlMultiHandle multi(curl_multi_init());
+    if (!easy || !multi)
+        return false;
+    CURL* handle = easy.get();
+
+    const std::string userAgent = FeedUserAgent();
+    const std::string from = "From: " + ProgramShortName();
+    CurlHeaderList headers;
+    AppendHeader(headers, from.c_str());
+
+    curl_easy_setopt(handle, CURLOPT_URL, info.Url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirections);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxSrvcDownloadSize));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &file);
+    ApplyProxySettings(handle, info.Proxy);
+
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        return false;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    {
+        const MultiMembership membership{multi.get(), handle};
+        for (;;) {
+            if (state.terminated.load())
+                break; // leaving aborts the request: the handle is removed, the connection closed
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                break;
+            if (running == 0) {
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+                    if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                        result = message->data.result;
+                }
+                break;
+            }
+            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        }
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    file.Close();
+    return !state.terminated.load() && result == CURLE_OK && status == 200 && file.created &&
+           IsNonEmptyRegularFile(info.FileName);
+}
+
+void LowerOwnPriority() {
+    const auto self = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, self, std::min(current + 5, 19));
+}
+
+// Everything the download thread does.
+void Run(const std::shared_ptr<State>& state, bool lowerPriority) {
+    auto finish = [&state] {
+        {
+            std::lock_guard lock(state->mutex);
+            state->workerDone = true;
+        }
+        state->changed.notify_all();
+        state->post([state] {
+            if (!state->stopped && state->ended)
+                state->ended();
+        });
+    };
+    if (state->terminated.load()) {
+        finish();
+        return;
+    }
+    if (lowerPriority)
+        LowerOwnPriority();
+
+    bool created = false;
+    bool succeeded = false;
+    try {
+        succeeded = Download(*state, created);
+    } catch (...) {
+        succeeded = false; // out of memory while setting up: the download simply failed
+    }
+    if (!succeeded && created)
+        ::unlink(state->info.FileName.c_str());
+
+    bool accepted = false;
+    {
+        std::lock_guard lock(state->mutex);
+        state->completionPending = true;
+        state->completionDone = false;
+        state->downloadSucceeded = succeeded;
+    }
+    state->changed.notify_all(); // a waiting Stop() serves the step itself
+    state->post([state] { ServeCompletion(*state); });
+    {
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [&] { return state->completionDone; });
+        accepted = state->completionResult;
+    }
+    // A stop that came after the download finished but before the step ran: the step was told
+    // of a failure, so no file may stay behind either.
+    if (succeeded && !accepted)
+        ::unlink(state->info.FileName.c_str());
+    finish();
+}
+
+} // namespace
+
+TSrvcThread::TSrvcThread(TSrvcInfo info, MainThreadPost post, CompletionStep completion, EndNotice ended)
+    : state_(std::make_shared<State>()) {
+    // libcurl's global set-up, on the creating thread before any download thread exists.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    state_->info = std::move(info);
+    state_->post = std::move(post);
+    state_->completion = std::move(completion);
+    state_->ended = std::move(ended);
+}
+
+TSrvcThread::~TSrvcThread() {
+    Stop();
+    curl_global_cleanup();
+}
+
+void TSrvcThread::Start(bool lowerPriority) {
+    if (thread_.joinable() || state_->stopped)
+        return;
+    thread_ = std::thread(Run, state_, lowerPriority);
+}
+
+void TSrvcThread::Terminate() { state_->terminated.store(true); }
+
+void TSrvcThread::Stop() {
+    state_->stopped = true;
+    Terminate();
+    if (!thread_.joinable())
+        return;
+    for (;;) {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->completionPending || state_->workerDone; });
+        if (!state_->completionPending)
+            break;
+        lock.unlock();
+        ServeCompletion(*state_);
+    }
+    thread_.join();
+}
+
+bool TSrvcThread::Succeeded() const { return state_->resultForOwner; }
+
+const TSrvcInfo& TSrvcThread::Info() const { return state_->info; }
+
+} // namespace quillfox
