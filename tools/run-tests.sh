@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 build_dir=${QUILLFOX_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFOX_WERROR=ON >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFOX_WERROR=ON \
+    -DQUILLFOX_TSAN_UPDATE_TEST=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
 ctest_command=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600)
