@@ -79,6 +79,8 @@ constexpr CodeText kOwnTexts[] = {
     {kErrBadAddress, "Invalid address"},
     {kErrBadResponse, "Invalid answer from the server"},
     {kErrOutOfMemory, "Not enough memory for the document"},
+    {kErrTooLarge, "Document too large"},
+    {kErrSecureConnection, "Secure connection failed"},
 };
 
 constexpr CodeText kStatusTexts[] = {

@@ -17,6 +17,8 @@ inline constexpr int kErrNoAnswer = 20004;         // the server closed without 
 inline constexpr int kErrBadAddress = 20005;       // the address is malformed or not http(s)
 inline constexpr int kErrBadResponse = 20006;      // the answer is not HTTP
 inline constexpr int kErrOutOfMemory = 20007;      // the body did not fit in memory
+inline constexpr int kErrTooLarge = 20008;         // the body is larger than the client accepts
+inline constexpr int kErrSecureConnection = 20009; // the TLS handshake failed
 
 // The socket layer's description of a transport error number: the Windows Sockets texts for
 // that family (10061 "Connection refused", 11001 "Host not found", ...), a text of its own for
