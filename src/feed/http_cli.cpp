@@ -11,6 +11,8 @@
 #include <new>
 #include <string_view>
 
+#include <sys/mman.h>
+
 namespace quillfox {
 
 namespace {
@@ -56,6 +58,24 @@ bool HostIsReservedInvalid(const std::string& url) {
     curl_free(host);
     curl_url_cleanup(parsed);
     return invalid;
+}
+
+// A large body is written once into fresh memory, and on many machines the page faults of that
+// first touch cost more than the transfer itself. Asking for huge pages on the aligned inside of
+// the reserved buffer turns thousands of faults into a few; the advice changes no contents.
+void AdviseHugePages(char* buffer, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (size < 4 * kHugePage)
+        return;
+    const auto first = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
 }
 
 } // namespace
@@ -371,6 +391,7 @@ std::size_t HttpCli::OnWrite(char* data, std::size_t size, std::size_t count, vo
         if (length > 0 && length <= self->maxBodySize_) {
             try {
                 self->body_.reserve(static_cast<std::size_t>(length));
+                AdviseHugePages(self->body_.data(), self->body_.capacity());
             } catch (const std::bad_alloc&) {
                 // Grow as the body arrives instead.
             }
