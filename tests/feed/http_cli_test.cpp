@@ -330,6 +330,32 @@ TEST(HttpCliTransport, ARefusedConnection) {
                   SupportMailAddress());
 }
 
+TEST(HttpCliTransport, AConnectionThatIsNeverAcceptedTimesOut) {
+    // A listener that never accepts, its queue filled: the kernel drops further connection requests,
+    // so connecting hangs until the connect time-out.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        (void)::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    HttpCli client;
+    client.SetConnectTimeout(700ms);
+    const Transfer transfer =
+        Fetch(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    for (const int filler : fillers)
+        ::close(filler);
+    ::close(listener);
+    EXPECT_EQ(transfer.errCode, 10060);
+}
+
 TEST(HttpCliTransport, AnUnknownHost) {
     HttpCli client;
     const Transfer transfer = Fetch(client, "http://news.orbis.invalid/news?edition=us");
