@@ -14,12 +14,15 @@ void ApplyProxySettings(CURL* handle, const TProxy& proxy) {
     }
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy.Address.c_str());
     curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-    long port = 0;
+    // A port that is no number (typed by hand) falls back to the usual HTTP proxy port; libcurl's
+    // own default would be 1080.
+    long port = 80;
     const char* first = proxy.Port.data();
     const char* last = first + proxy.Port.size();
     const auto parsed = std::from_chars(first, last, port);
-    if (parsed.ec == std::errc() && parsed.ptr == last && port > 0 && port <= 65535)
-        curl_easy_setopt(handle, CURLOPT_PROXYPORT, port);
+    if (parsed.ec != std::errc() || parsed.ptr != last || port <= 0 || port > 65535)
+        port = 80;
+    curl_easy_setopt(handle, CURLOPT_PROXYPORT, port);
     // The proxy is used for every host: no_proxy from the environment does not apply.
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
     if (proxy.Authenticate) {

@@ -1,0 +1,417 @@
+#include "feed/http_cli.h"
+
+#include "feed/curl_proxy.h"
+#include "feed/http_results.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <string_view>
+
+#include <sys/mman.h>
+
+namespace quillfox {
+
+namespace {
+
+constexpr const char* kAcceptHeader = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+constexpr long kMaxRedirections = 10;
+constexpr long kReceiveBufferSize = 256 * 1024;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Names under the reserved top-level domain "invalid" never resolve; answering at once keeps a
+// request for one from waiting on a name server.
+bool HostIsReservedInvalid(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return false;
+    bool invalid = false;
+    char* host = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        std::string name(host);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        while (!name.empty() && name.back() == '.')
+            name.pop_back();
+        invalid = name == "invalid" || (name.size() > 8 && name.ends_with(".invalid"));
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return invalid;
+}
+
+// A large body is written once into fresh memory, and on many machines the page faults of that
+// first touch cost more than the transfer itself. Asking for huge pages on the aligned inside of
+// the reserved buffer turns thousands of faults into a few; the advice changes no contents.
+void AdviseHugePages(char* buffer, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (size < 4 * kHugePage)
+        return;
+    const auto first = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+
+} // namespace
+
+int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge, bool outOfMemory) {
+    const int fromOs = WinSockCodeFromErrno(static_cast<int>(osErrno));
+    switch (result) {
+    case CURLE_OK:
+        return 0;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return 11001;
+    case CURLE_COULDNT_CONNECT:
+        return fromOs != 0 ? fromOs : 10061;
+    case CURLE_OPERATION_TIMEDOUT:
+        return 10060;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return fromOs != 0 ? fromOs : 10054;
+    case CURLE_GOT_NOTHING:
+        return kErrNoAnswer;
+    case CURLE_PARTIAL_FILE:
+        return kErrIncompleteBody;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return kErrTooManyRedirects;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return kErrCertificate;
+    case CURLE_SSL_CONNECT_ERROR:
+        return kErrSecureConnection;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return kErrBadAddress;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return kErrBadResponse;
+    case CURLE_FILESIZE_EXCEEDED:
+        return kErrTooLarge;
+    case CURLE_OUT_OF_MEMORY:
+        return kErrOutOfMemory;
+    case CURLE_WRITE_ERROR:
+        if (tooLarge)
+            return kErrTooLarge;
+        return outOfMemory ? kErrOutOfMemory : kErrTransferFailed;
+    default:
+        return kErrTransferFailed;
+    }
+}
+
+// The notifiers that watch one socket for libcurl.
+struct HttpCli::SocketWatch {
+    std::unique_ptr<QSocketNotifier> read;
+    std::unique_ptr<QSocketNotifier> write;
+};
+
+HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()), easy_(curl_easy_init()) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
+    if (multi_) {
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &HttpCli::OnSocket);
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &HttpCli::OnTimer);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
+    }
+    AppendHeader(headers_, kAcceptHeader);
+}
+
+HttpCli::~HttpCli() {
+    Stop();
+    // The easy handle goes before the multi handle it may still be known to.
+    easy_.reset();
+    multi_.reset();
+}
+
+std::string HttpCli::TakeBody() {
+    std::string taken = std::move(body_);
+    body_ = std::string();
+    return taken;
+}
+
+bool HttpCli::Get(const std::string& url) {
+    if (busy_ || !multi_ || !easy_ || !headers_)
+        return false;
+    ++generation_;
+    url_ = url;
+    body_ = std::string();
+    contentLength_ = -1;
+    statusCode_ = 0;
+    pendingCookies_.clear();
+    bodyStarted_ = false;
+    docBegunSent_ = false;
+    reportedCount_ = 0;
+    tooLarge_ = false;
+    outOfMemory_ = false;
+
+    if (HostIsReservedInvalid(url_)) {
+        FailLater(11001);
+        return true;
+    }
+
+    CURL* easy = easy_.get();
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent_.c_str());
+    if (!cookie_.empty())
+        curl_easy_setopt(easy, CURLOPT_COOKIE, cookie_.c_str());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // HTTP/1.0 ends the connection with the response; keeping none also means that no socket of
+    // an earlier request stays registered with libcurl after Stop() dropped its notifiers.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
+    const long stallSeconds = std::max<long>(1, static_cast<long>((stallTimeout_.count() + 999) / 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpCli::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpCli::OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    ApplyProxySettings(easy, proxy_);
+
+    if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK)
+        return false;
+    busy_ = true;
+    return true;
+}
+
+void HttpCli::FailLater(int errCode) {
+    busy_ = true;
+    const std::uint64_t generation = generation_;
+    QTimer::singleShot(0, this, [this, generation, errCode] {
+        if (generation != generation_ || !busy_)
+            return;
+        busy_ = false;
+        Q_EMIT RequestDone(errCode, 0);
+    });
+}
+
+void HttpCli::Abort() {
+    if (!busy_)
+        return;
+    Stop();
+    busy_ = false;
+    ++generation_;
+}
+
+void HttpCli::Stop() {
+    if (multi_ && easy_)
+        curl_multi_remove_handle(multi_.get(), easy_.get());
+    timer_.stop();
+    while (!sockets_.empty())
+        DropSocket(sockets_.begin()->first);
+}
+
+int HttpCli::OnSocket(CURL*, curl_socket_t socket, int what, void* client, void*) {
+    static_cast<HttpCli*>(client)->WatchSocket(socket, what);
+    return 0;
+}
+
+int HttpCli::OnTimer(CURLM*, long timeoutMs, void* client) {
+    auto* self = static_cast<HttpCli*>(client);
+    if (timeoutMs < 0)
+        self->timer_.stop();
+    else
+        self->timer_.start(static_cast<int>(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void HttpCli::WatchSocket(curl_socket_t socket, int what) {
+    if (what == CURL_POLL_REMOVE) {
+        DropSocket(socket);
+        return;
+    }
+    auto& watch = sockets_[socket];
+    if (!watch)
+        watch = std::make_unique<SocketWatch>();
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead && !watch->read) {
+        watch->read = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        connect(watch->read.get(), &QSocketNotifier::activated, this,
+                [this, socket] { Drive(socket, CURL_CSELECT_IN); });
+    }
+    if (wantWrite && !watch->write) {
+        watch->write = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+        connect(watch->write.get(), &QSocketNotifier::activated, this,
+                [this, socket] { Drive(socket, CURL_CSELECT_OUT); });
+    }
+    if (watch->read)
+        watch->read->setEnabled(wantRead);
+    if (watch->write)
+        watch->write->setEnabled(wantWrite);
+}
+
+void HttpCli::DropSocket(curl_socket_t socket) {
+    const auto found = sockets_.find(socket);
+    if (found == sockets_.end())
+        return;
+    // The notifier may be the one whose signal is being handled: disable it now, delete it later.
+    for (auto* notifier : {&found->second->read, &found->second->write}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            (*notifier)->disconnect(this);
+            notifier->release()->deleteLater();
+        }
+    }
+    sockets_.erase(found);
+}
+
+void HttpCli::Drive(curl_socket_t socket, int eventMask) {
+    if (!busy_)
+        return;
+    int running = 0;
+    curl_multi_socket_action(multi_.get(), socket, eventMask, &running);
+    const std::uint64_t generation = generation_;
+    QPointer<HttpCli> alive(this);
+    FlushEvents();
+    if (!alive || generation != generation_ || !busy_)
+        return;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy_.get()) {
+            Finish(message->data.result);
+            return;
+        }
+    }
+}
+
+// Delivers what the last step of the transfer produced, outside libcurl's callbacks, so that a
+// handler may call Abort() or start the next request.
+void HttpCli::FlushEvents() {
+    const std::uint64_t generation = generation_;
+    QPointer<HttpCli> alive(this);
+    auto stillCurrent = [&] { return alive && generation == generation_ && busy_; };
+    std::vector<QByteArray> cookies;
+    cookies.swap(pendingCookies_);
+    for (const QByteArray& cookie : cookies) {
+        Q_EMIT Cookie(cookie);
+        if (!stillCurrent())
+            return;
+    }
+    if (bodyStarted_ && !docBegunSent_) {
+        docBegunSent_ = true;
+        Q_EMIT DocBegin(contentLength_);
+        if (!stillCurrent())
+            return;
+    }
+    if (RcvdCount() > reportedCount_) {
+        reportedCount_ = RcvdCount();
+        Q_EMIT DocData(reportedCount_);
+    }
+}
+
+void HttpCli::Finish(CURLcode result) {
+    CURL* easy = easy_.get();
+    long osErrno = 0;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    statusCode_ = static_cast<int>(status);
+    if (!bodyStarted_) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        contentLength_ = length;
+    }
+    const int errCode = TransportErrorCode(result, osErrno, tooLarge_, outOfMemory_);
+    Stop();
+
+    const std::uint64_t generation = generation_;
+    QPointer<HttpCli> alive(this);
+    if (errCode == 0 && !docBegunSent_) {
+        // An empty body still begins (and ends) a document.
+        docBegunSent_ = true;
+        Q_EMIT DocBegin(contentLength_);
+        if (!alive || generation != generation_ || !busy_)
+            return;
+    }
+    busy_ = false;
+    Q_EMIT RequestDone(errCode, statusCode_);
+}
+
+std::size_t HttpCli::OnHeader(char* data, std::size_t size, std::size_t count, void* client) {
+    auto* self = static_cast<HttpCli*>(client);
+    const std::string_view line(data, size * count);
+    constexpr std::string_view kSetCookie = "Set-Cookie:";
+    if (StartsWithNoCase(line, kSetCookie)) {
+        const std::string_view value = TrimBlanks(line.substr(kSetCookie.size()));
+        self->cookie_.assign(value);
+        self->pendingCookies_.emplace_back(value.data(), static_cast<qsizetype>(value.size()));
+    }
+    return size * count;
+}
+
+std::size_t HttpCli::OnWrite(char* data, std::size_t size, std::size_t count, void* client) {
+    auto* self = static_cast<HttpCli*>(client);
+    const std::size_t bytes = size * count;
+    if (!self->bodyStarted_) {
+        self->bodyStarted_ = true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(self->easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        self->contentLength_ = length;
+        long status = 0;
+        curl_easy_getinfo(self->easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+        self->statusCode_ = static_cast<int>(status);
+        if (length > 0 && length <= self->maxBodySize_) {
+            try {
+                self->body_.reserve(static_cast<std::size_t>(length));
+                AdviseHugePages(self->body_.data(), self->body_.capacity());
+            } catch (const std::bad_alloc&) {
+                // Grow as the body arrives instead.
+            }
+        }
+    }
+    if (static_cast<std::int64_t>(self->body_.size() + bytes) > self->maxBodySize_) {
+        self->tooLarge_ = true;
+        return 0;
+    }
+    try {
+        self->body_.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        self->outOfMemory_ = true;
+        return 0;
+    }
+    return bytes;
+}
+
+} // namespace quillfox

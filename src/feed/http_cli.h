@@ -1,0 +1,125 @@
+#pragma once
+
+#include "feed/curl_handle.h"
+#include "feed/proxy.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace quillfox {
+
+// An asynchronous HTTP GET client over libcurl's multi interface, driven by the event loop of
+// the thread that owns it: Get() returns at once and the transfer runs between other events, so
+// the owner's thread never blocks. Events arrive on that thread in this order: Cookie (for each
+// Set-Cookie header), DocBegin (once, when the final response's body begins, also when it is
+// empty), DocData (as pieces of the body arrive), RequestDone (once per started request).
+//
+// Every request is HTTP/1.0 with the fixed Accept text, the configured User-Agent, no Referer,
+// From, server credentials or If-Modified-Since; redirections are followed (at most 10, http and
+// https only) and only the final response reaches the events. The cookie kept by the client is
+// sent unchanged as the Cookie header of each later request; every Set-Cookie value replaces it.
+// The body is collected in memory. A connect time-out and a stall time-out (no byte for a while)
+// end a dead request with 10060 "Connection timed out".
+class HttpCli : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HttpCli(QObject* parent = nullptr);
+    ~HttpCli() override;
+    HttpCli(const HttpCli&) = delete;
+    HttpCli& operator=(const HttpCli&) = delete;
+
+    // Settings for the next Get().
+    void SetAgent(std::string agent) { agent_ = std::move(agent); }
+    // Applied by the rule of the proxy settings: a proxy only with Enabled, credentials only with
+    // Authenticate, and never the environment's proxy.
+    void SetProxy(const TProxy& proxy) { proxy_ = proxy; }
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+    // Rounded up to whole seconds, at least one.
+    void SetStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
+    // Bodies larger than this end with kErrTooLarge instead of exhausting memory.
+    void SetMaxBodySize(std::int64_t bytes) { maxBodySize_ = bytes; }
+
+    // The cookie text sent with every request (empty: no Cookie header).
+    const std::string& CookieText() const { return cookie_; }
+    void SetCookieText(std::string cookie) { cookie_ = std::move(cookie); }
+
+    // Starts a GET and returns true; false when it cannot start (a request runs already, or the
+    // transfer cannot be set up) and then no event follows.
+    bool Get(const std::string& url);
+    // Ends the running request at once; no further event of it is delivered. Safe to call from
+    // inside an event handler and when nothing runs.
+    void Abort();
+    bool Busy() const { return busy_; }
+
+    // Values of the current or last request.
+    std::int64_t ContentLength() const { return contentLength_; } // -1 without Content-Length
+    std::int64_t RcvdCount() const { return static_cast<std::int64_t>(body_.size()); }
+    int StatusCode() const { return statusCode_; }
+    const std::string& Body() const { return body_; }
+    // Hands the received body over and leaves the client's copy empty.
+    std::string TakeBody();
+
+Q_SIGNALS:
+    void Cookie(const QByteArray& data);
+    void DocBegin(qint64 contentLength);
+    void DocData(qint64 rcvdCount);
+    // errCode: 0, a WinSock number or one of the kErr* numbers of http_results.h.
+    void RequestDone(int errCode, int statusCode);
+
+private:
+    struct SocketWatch;
+    static int OnSocket(CURL* easy, curl_socket_t socket, int what, void* client, void* socketData);
+    static int OnTimer(CURLM* multi, long timeoutMs, void* client);
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* client);
+    static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* client);
+
+    void WatchSocket(curl_socket_t socket, int what);
+    void DropSocket(curl_socket_t socket);
+    void Drive(curl_socket_t socket, int eventMask);
+    void FlushEvents();
+    void Finish(CURLcode result);
+    void FailLater(int errCode);
+    void Stop();
+
+    CurlMultiHandle multi_;
+    CurlEasyHandle easy_;
+    CurlHeaderList headers_;
+    QTimer timer_;
+    std::map<curl_socket_t, std::unique_ptr<SocketWatch>> sockets_;
+
+    std::string agent_;
+    TProxy proxy_;
+    std::string cookie_;
+    std::chrono::milliseconds connectTimeout_{std::chrono::seconds(30)};
+    std::chrono::milliseconds stallTimeout_{std::chrono::seconds(60)};
+    std::int64_t maxBodySize_ = std::int64_t{512} << 20;
+
+    bool busy_ = false;
+    std::uint64_t generation_ = 0; // counts requests, so a stale event can tell it is stale
+    std::string url_;
+    std::string body_;
+    std::int64_t contentLength_ = -1;
+    int statusCode_ = 0;
+    std::vector<QByteArray> pendingCookies_;
+    bool bodyStarted_ = false;
+    bool docBegunSent_ = false;
+    std::int64_t reportedCount_ = 0;
+    bool tooLarge_ = false;
+    bool outOfMemory_ = false;
+};
+
+// The transport error number for a finished libcurl transfer: 0, a WinSock number mapped from
+// the failure and the operating system's error, or one of the kErr* numbers.
+int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge = false, bool outOfMemory = false);
+
+} // namespace quillfox
