@@ -3,10 +3,12 @@
 #include "common/gradient_image.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "feed/http_cli.h"
 #include "shell/button_glyphs.h"
 #include "shell/message_box.h"
 #include "shell/tray_animation.h"
 #include "shell/work_messages.h"
+#include "update/update_controller.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
@@ -76,6 +79,16 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     CreateControls();
     LayoutControls();
     trayAnimation_ = new TrayAnimation(this);
+
+    StartTimer = new QTimer(this);
+    StartTimer->setSingleShot(true);
+    connect(StartTimer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
+
+    // One HTTP client for the whole run; the cookie it keeps lives as long as it does.
+    httpCli_ = new HttpCli(this);
+    updateController_ = new UpdateController(this);
+    connect(updateController_, &UpdateController::UpdateInfoReady, this,
+            [this] { PostWorkMessage(this, WorkMessage::UpdateRead); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -342,6 +355,15 @@ void TMainForm::HandleWorkMessage(const WorkMessageEvent& message) {
         switch (message.message()) {
         case WorkMessage::TraySwitch:
             TraySwitch(message.wParam());
+            break;
+        case WorkMessage::Startup:
+            Startup();
+            break;
+        case WorkMessage::UpdateCheck:
+            StartUpdateCheck();
+            break;
+        case WorkMessage::UpdateRead:
+            ReadUpdateInfo();
             break;
         default:
             break;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "shell/application_values.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <cstdint>
+#include <string>
 
 class QComboBox;
 class QFrame;
@@ -14,7 +19,10 @@ class QTreeWidget;
 
 namespace quillfox {
 
+class HttpCli;
 class TrayAnimation;
+struct TSettings;
+class UpdateController;
 
 // The main window: a borderless window with a painted title bar, the headline list, a bottom
 // bar with the topic selector and buttons, an optional search row, and a wait panel with a
@@ -26,6 +34,18 @@ class TMainForm : public QWidget {
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // The run-time half of the window's creation: temporary folder, settings file, web program,
+    // autostart test, and the deferred startup posted. The window stays hidden until the
+    // startup timer fires.
+    void Start();
+
+    // Another start of the program asked this one to show itself.
+    void OpenRequested();
+
+    // Rebuilds the topic selector: the prompt, then the nine topics with the chosen edition's
+    // name on the national entry; the selected entry is kept when it still exists.
+    void FillTopicCombo();
 
     // Shows the wait panel with `text` above the list, or hides it when `text` is empty.
     void ShowWaitText(const QString& text);
@@ -52,11 +72,25 @@ public:
     QLabel* WaitLabel = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
 
+    QTimer* StartTimer = nullptr;
+
     // 1 while the search row is open.
     int SearchMode = 0;
 
+    TApplicationValues Values;
+    int LaunchedWithWindows = 0; // the autostart entry exists: the program starts in the tray
+    int FirstRun = 0;            // the settings file had no version: the About page follows
+    std::int32_t SelTopic = -1;
+    std::int32_t SelCountry = 29;
+    bool Downloading = false;
+    std::int32_t ProgressTotal = 0;
+
+    HttpCli* httpCli() const { return httpCli_; }
+    UpdateController* updateController() const { return updateController_; }
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -69,6 +103,18 @@ private:
     void TrayIconClick();
     void MinimizeBtClick();
 
+    void Startup();
+    void StartTimerTimer();
+    void FormCloseQuery();
+    // The settings as they stand now, the main window's own bounds included.
+    TSettings CurrentSettings() const;
+    // Shows a settings write failure; the program goes on.
+    void ReportWriteFailure(const std::string& message);
+
+    void StartUpdateCheck();
+    void ReadUpdateInfo();
+    void OpenAddressIfAllowed(const std::string& address);
+
     // Runs one work message; an error that escapes a handler is shown in an error box and
     // the program goes on.
     void HandleWorkMessage(const class WorkMessageEvent& message);
@@ -76,6 +122,9 @@ private:
     bool Resizing = false;
     QPoint waitPanelCentreOffset_;
     TrayAnimation* trayAnimation_ = nullptr;
+    HttpCli* httpCli_ = nullptr;
+    UpdateController* updateController_ = nullptr;
+    bool closing_ = false;
 };
 
 } // namespace quillfox

@@ -102,9 +102,9 @@ TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detect
     settings.SelTopic = ReadIntegerValue(lookup(kMiscellaneous, "SelTopic"), -1);
     if (settings.SelTopic < -1 || settings.SelTopic >= kTopicCount)
         settings.SelTopic = -1;
-    settings.SelCountry = ReadIntegerValue(lookup(kMiscellaneous, "SelCountry"), kDefaultSelCountry);
+    settings.SelCountry = ReadIntegerValue(lookup(kMiscellaneous, "SelCountry"), kDefaultCountry);
     if (settings.SelCountry < 0 || settings.SelCountry >= kCountryCount)
-        settings.SelCountry = kDefaultSelCountry;
+        settings.SelCountry = kDefaultCountry;
 
     const TWindowPositions defaults = DefaultWindowPositions(screen);
     TWindowPositions& positions = settings.WindowPositions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feed/feed_tables.h"
 #include "feed/proxy.h"
 #include "shell/window_positions.h"
 
@@ -55,10 +56,6 @@ struct TSettingsEntry {
 
     friend bool operator==(const TSettingsEntry&, const TSettingsEntry&) = default;
 };
-
-inline constexpr std::int32_t kTopicCount = 9;
-inline constexpr std::int32_t kCountryCount = 31;
-inline constexpr std::int32_t kDefaultSelCountry = 29;
 
 // A stored integer: decimal text with an optional sign and surrounding blanks, within 32 bits.
 // A missing key or any other text gives `fallback`.

@@ -1,0 +1,196 @@
+// The main window's start and end: the run-time half of its creation, the deferred startup,
+// the startup timer, a second start's request, and the close path.
+
+#include "common/program_texts.h"
+#include "common/qt_text.h"
+#include "common/support.h"
+#include "config/open_address.h"
+#include "config/shortcuts.h"
+#include "feed/feed_tables.h"
+#include "feed/http_cli.h"
+#include "feed/system_proxy.h"
+#include "shell/main_form.h"
+#include "shell/message_box.h"
+#include "shell/settings_file.h"
+#include "shell/window_placement.h"
+#include "shell/work_messages.h"
+#include "update/update_controller.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace quillfox {
+
+namespace {
+
+TScreenSize PrimaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+TDetectedProxy DetectHttpProxy() {
+    const TSystemProxy found = DetectSystemProxy("http");
+    return {found.Host, found.Port};
+}
+
+} // namespace
+
+void TMainForm::Start() {
+    Values.TempFolder = TempFolder();
+    Values.SettingsFile = SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath()));
+    Values.WebPageProgram = LookupOpenCommand();
+    Values.ProxySettings.Enabled = false;
+    Values.ProxySettings.Address.clear();
+    Values.ProxySettings.Port.clear();
+    Values.ProxySettings.Authenticate = false;
+    Values.ProxySettings.Username.clear();
+    Values.ProxySettings.Password.clear();
+    Values.PopupInfo = TPopups{};
+    Values.PopupInfo.HomeUrl = DefaultHomeUrl();
+    LaunchedWithWindows = AutostartEntryExists() ? 1 : 0;
+    if (LaunchedWithWindows == 1 && QSystemTrayIcon::isSystemTrayAvailable())
+        TrayIcon->show();
+    Downloading = false;
+    Values.DescripWindowOpen = false;
+    PostWorkMessage(this, WorkMessage::Startup);
+}
+
+void TMainForm::Startup() {
+    Values.VersionClosed = false;
+    const TSettings settings = LoadSettings(Values.SettingsFile, DetectHttpProxy, PrimaryScreenSize());
+    Values.ProxySettings = settings.ProxySettings;
+    SelTopic = settings.SelTopic;
+    SelCountry = settings.SelCountry;
+    Values.WindowPositions = settings.WindowPositions;
+    Values.PopupInfo.DateShown = settings.DateShown;
+
+    FillTopicCombo();
+
+    // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
+    // onto the primary screen, so the window can always be reached and dragged.
+    const TWindowPositions& bounds = Values.WindowPositions;
+    resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    WindowOrigin origin{bounds.MainX, bounds.MainY};
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->availableGeometry();
+        origin = PlaceOnScreens(bounds.MainX, bounds.MainY, width(), TopPanel->height(), screens,
+                                {area.x(), area.y(), area.width(), area.height()});
+    }
+    move(origin.left, origin.top);
+
+    if (IsFirstRun(settings.Version))
+        FirstRun = 1;
+    if (SettingsNeedRewrite(settings.Version)) {
+        const TWriteResult written = RewriteSettingsIfOtherVersion(Values.SettingsFile, CurrentSettings());
+        if (!written.Ok)
+            ReportWriteFailure(written.Message);
+    }
+
+    if (LaunchedWithWindows == 1) {
+        ShowWaitText(tr("launching with Windows, waiting..."));
+        StartTimer->setInterval(10000);
+    } else {
+        StartTimer->setInterval(500);
+    }
+    StartTimer->start();
+    FeedList->setFocus();
+}
+
+void TMainForm::StartTimerTimer() {
+    StartTimer->stop();
+    if (LaunchedWithWindows != 0) {
+        ShowWaitText(QString());
+        // Without a tray the window would be unreachable: it waits iconified instead.
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            showMinimized();
+    } else {
+        show();
+    }
+    FeedList->setFocus();
+    if (TopicCombo->isEnabled()) {
+        if (SelTopic < 0) {
+            TopicCombo->setCurrentIndex(0);
+        } else {
+            TopicCombo->setCurrentIndex(SelTopic + 1);
+            PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
+        }
+    }
+    PostWorkMessage(this, WorkMessage::UpdateCheck);
+}
+
+void TMainForm::FillTopicCombo() {
+    const int remembered = TopicCombo->currentIndex();
+    const QSignalBlocker quiet(TopicCombo);
+    TopicCombo->clear();
+    TopicCombo->addItem(tr("Select your topic..."));
+    const int country = SelCountry >= 0 && SelCountry < kCountryCount ? SelCountry : kDefaultCountry;
+    for (int topic = 0; topic < kTopicCount; ++topic)
+        TopicCombo->addItem(ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));
+    TopicCombo->setCurrentIndex(remembered >= 0 && remembered < TopicCombo->count() ? remembered : 0);
+}
+
+void TMainForm::OpenRequested() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        PostWorkMessage(this, WorkMessage::TraySwitch, 1);
+    }
+}
+
+TSettings TMainForm::CurrentSettings() const {
+    TSettings settings;
+    settings.Version = ProgramBuild;
+    settings.ProxySettings = Values.ProxySettings;
+    settings.SelTopic = SelTopic;
+    settings.SelCountry = SelCountry;
+    settings.WindowPositions = Values.WindowPositions;
+    // The main window's bounds as they are now, also while it hides in the tray.
+    settings.WindowPositions.MainX = x();
+    settings.WindowPositions.MainY = y();
+    settings.WindowPositions.MainW = width();
+    settings.WindowPositions.MainH = height();
+    settings.DateShown = Values.PopupInfo.DateShown;
+    return settings;
+}
+
+void TMainForm::ReportWriteFailure(const std::string& message) {
+    MessageBoxes().Show(this, MessageKind::Error, ToQString(message));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        FormCloseQuery();
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+    // The window is the program: the run ends with it, also while it hides in the tray.
+    QCoreApplication::quit();
+}
+
+void TMainForm::FormCloseQuery() {
+    if (Downloading)
+        httpCli_->Abort();
+    Downloading = false;
+    updateController_->StopUpdateCheck();
+    const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings());
+    if (!written.Ok)
+        ReportWriteFailure(written.Message);
+}
+
+} // namespace quillfox

@@ -1,0 +1,48 @@
+// The main window's side of the update check: starting it, reading what arrived, and carrying
+// out the notices in order.
+
+#include "common/qt_text.h"
+#include "config/open_address.h"
+#include "shell/main_form.h"
+#include "shell/message_box.h"
+#include "update/update_controller.h"
+
+namespace quillfox {
+
+void TMainForm::StartUpdateCheck() { updateController_->StartUpdateCheck(Values.ProxySettings); }
+
+void TMainForm::OpenAddressIfAllowed(const std::string& address) {
+    // OpenAddress itself refuses anything but http, https and mailto addresses.
+    OpenAddress(address, Values.WebPageProgram);
+}
+
+void TMainForm::ReadUpdateInfo() {
+    const TUpdateInfoResult result = updateController_->ReadUpdateInfo(Values.PopupInfo);
+    Values.PopupInfo = result.Popups;
+    if (result.VersionClosed)
+        Values.VersionClosed = true;
+    for (const TUpdateAction& action : result.Actions) {
+        switch (action.Kind) {
+        case UpdateActionKind::uaShowError:
+            MessageBoxes().Show(this, MessageKind::Error, ToQString(action.Text));
+            break;
+        case UpdateActionKind::uaOpenAddress:
+            OpenAddressIfAllowed(action.Address);
+            break;
+        case UpdateActionKind::uaShowInformation:
+            MessageBoxes().Show(this, MessageKind::Information, ToQString(action.Text));
+            break;
+        case UpdateActionKind::uaAskUpdate:
+            if (MessageBoxes().Show(this, MessageKind::Question, ToQString(action.Text)) ==
+                MessageAnswer::Yes) {
+                if (!action.Address.empty())
+                    OpenAddressIfAllowed(action.Address);
+                close();
+                return;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace quillfox
