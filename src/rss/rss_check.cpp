@@ -8,10 +8,11 @@
 #include <deque>
 #include <span>
 
-// The repair works on lines that are views: into the body for text that is carried over as it
-// stands, into an arena of owned strings for text that was joined or rebuilt. Lines are never
-// removed from or inserted into the middle of a list; each step streams its input list into a
-// new one, so that a feed of any shape is repaired in time proportional to its size.
+// The repair works on lines that are views into the body (or into the joined header lines)
+// while it cuts the text apart; rebuilt element lines are owned strings. Lines are never
+// removed from or inserted into the middle of a list: each step streams its input into a new
+// list, and item blocks are rebuilt one by one as they are cut out, so a feed of any shape is
+// repaired in time proportional to its size without keeping copies of it.
 
 namespace quillfox {
 
@@ -64,20 +65,12 @@ public:
         ++pieces_;
     }
     Line Text() const { return pieces_ > 1 ? Line(joined_) : view_; }
-    // The trimmed content as a line that outlives the accumulator.
-    Line KeepTrimmed(Arena& arena) const;
 
 private:
     Line view_;
     std::string joined_;
     int pieces_ = 0;
 };
-
-Line Accumulator::KeepTrimmed(Arena& arena) const {
-    if (pieces_ > 1)
-        return arena.Keep(std::string(Trim(joined_)));
-    return Trim(view_);
-}
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -132,6 +125,10 @@ std::string Unescape(Line text) {
 }
 
 void AppendEscaped(std::string& out, Line text) {
+    if (text.find_first_of("&<>'\"") == npos) {
+        out.append(text);
+        return;
+    }
     for (const char c : text) {
         switch (c) {
         case '&':
@@ -237,12 +234,14 @@ bool SplitRssHeader(std::vector<Line>& source, std::vector<Line>& header, Arena&
 // Cuts every block of the element `name` out of Source into Blocks as three lines: the bare
 // start tag, the trimmed content, the end tag. Text around blocks stays in Source (text before
 // a block trimmed, text after it trimmed and scanned again). The lines of a block whose end
-// never comes stay in Source as they were.
-void ExtractBlocks(Line name, std::vector<Line>& source, std::vector<Line>& blocks, Arena& arena) {
+// never comes stay in Source as they were. Each Blocks line goes to the sink as it is made; the
+// content line stays valid until the block's end line has been given.
+template <typename Sink>
+void ExtractBlocks(Line name, std::vector<Line>& source, Sink& blocks) {
     const std::string open = Concat({"<", name});
     const std::string close = Concat({"</", name});
-    const Line startLine = arena.Keep(Concat({"<", name, ">"}));
-    const Line endLine = arena.Keep(Concat({"</", name, ">"}));
+    const std::string startLine = Concat({"<", name, ">"});
+    const std::string endLine = Concat({"</", name, ">"});
     std::vector<Line> kept;
     kept.reserve(source.size());
     std::vector<Line> pending; // the Source lines of the block being cut out
@@ -282,7 +281,7 @@ void ExtractBlocks(Line name, std::vector<Line>& source, std::vector<Line>& bloc
             if (p == npos)
                 continue;
             line = line.substr(p + 1);
-            blocks.push_back(startLine);
+            blocks.Add(startLine);
             content.Clear();
             state = 2;
         }
@@ -294,7 +293,7 @@ void ExtractBlocks(Line name, std::vector<Line>& source, std::vector<Line>& bloc
             }
             content.Append(line.substr(0, p));
             line = line.substr(p);
-            blocks.push_back(content.KeepTrimmed(arena));
+            blocks.Add(Trim(content.Text()));
             state = 3;
         }
         if (state == 3) {
@@ -302,7 +301,7 @@ void ExtractBlocks(Line name, std::vector<Line>& source, std::vector<Line>& bloc
             if (p == npos)
                 continue;
             line = line.substr(p + 1);
-            blocks.push_back(endLine);
+            blocks.Add(endLine);
             content.Clear();
             pending.clear();
             state = 0;
@@ -317,13 +316,47 @@ void ExtractBlocks(Line name, std::vector<Line>& source, std::vector<Line>& bloc
     source = std::move(kept);
 }
 
+// The element's own line "<T>" content "</T>", with a link or url content wrapped in a CDATA
+// section (unless it holds one) and a text content repaired.
+std::string RebuildElement(Line tag, Line content) {
+    const std::string startTag = Concat({"<", tag, ">"});
+    const std::string endTag = Concat({"</", tag, ">"});
+    const bool cdataTag = std::find(CdataTags.begin(), CdataTags.end(), tag) != CdataTags.end();
+    const bool textTag = std::find(TextTags.begin(), TextTags.end(), tag) != TextTags.end();
+    if (!Contains(content, endTag)) {
+        // The usual case: the first end tag of the line is its last, so the content is
+        // exactly what lies between the start tag and the end tag.
+        if (cdataTag && !Contains(content, kCdataOpen))
+            return Concat({startTag, kCdataOpen, content, kCdataClose, endTag});
+        if (textTag)
+            return Concat({startTag, rss_check_detail::RepairElementText(content), endTag});
+        return Concat({startTag, content, endTag});
+    }
+    // Content joined from several lines can hold the end tag itself; the edits then work on
+    // its first occurrence, and the text after it is lost.
+    std::string element = Concat({startTag, content, endTag});
+    if (cdataTag && !Contains(element, kCdataOpen)) {
+        element.insert(startTag.size(), kCdataOpen);
+        const std::size_t end = element.find(endTag);
+        if (end != npos)
+            element.insert(end, kCdataClose);
+    }
+    if (textTag) {
+        const std::size_t end = element.find(endTag, startTag.size());
+        const Line inner = Line(element).substr(startTag.size(), end - startTag.size());
+        element = Concat({startTag, rss_check_detail::RepairElementText(inner), endTag});
+    }
+    return element;
+}
+
 // Rebuilds Lines as one line per element of Tags that was found, in table order: the first
 // occurrence of each, its content joined over lines and trimmed. Then link and url contents
 // go into a CDATA section and text contents are repaired; both act only on the element's own
-// line, so a description whose text holds a raw "<title>" stays a description. True when an
+// line, so a description whose text holds a raw "<title>" stays a description. Empty when no
 // element was found.
-bool NormalizeElements(std::span<const std::string_view> tags, std::vector<Line>& lines, Arena& arena) {
-    std::vector<Line> rebuilt;
+std::vector<std::string> NormalizeElements(std::span<const std::string_view> tags,
+                                           const std::vector<Line>& lines) {
+    std::vector<std::string> rebuilt;
     Accumulator content;
     for (const Line tag : tags) {
         const std::string open = Concat({"<", tag});
@@ -353,61 +386,54 @@ bool NormalizeElements(std::span<const std::string_view> tags, std::vector<Line>
                 continue;
             }
             content.Append(line.substr(from, e - from));
-            const std::string startTag = Concat({"<", tag, ">"});
-            const std::string endTag = Concat({"</", tag, ">"});
-            std::string element = Concat({startTag, Trim(content.Text()), endTag});
-            if (std::find(CdataTags.begin(), CdataTags.end(), tag) != CdataTags.end() &&
-                !Contains(element, kCdataOpen)) {
-                element.insert(startTag.size(), kCdataOpen);
-                const std::size_t end = element.find(endTag);
-                if (end != npos)
-                    element.insert(end, kCdataClose);
-            }
-            if (std::find(TextTags.begin(), TextTags.end(), tag) != TextTags.end()) {
-                const std::size_t end = element.find(endTag, startTag.size());
-                const Line inner = Line(element).substr(startTag.size(), end - startTag.size());
-                element = Concat({startTag, rss_check_detail::RepairElementText(inner), endTag});
-            }
-            rebuilt.push_back(arena.Keep(std::move(element)));
+            rebuilt.push_back(RebuildElement(tag, Trim(content.Text())));
             break;
         }
     }
-    const bool found = !rebuilt.empty();
-    lines = std::move(rebuilt);
-    return found;
+    return rebuilt;
 }
 
-// Rebuilds each complete block of Blocks with its kept children; an unfinished block keeps
-// only its start line, lines outside blocks are dropped.
-void NormalizeBlocks(Line name, std::span<const std::string_view> tags, std::vector<Line>& blocks,
-                     Arena& arena) {
-    const std::string open = Concat({"<", name, ">"});
-    const std::string close = Concat({"</", name, ">"});
-    const Line startLine = arena.Keep(open);
-    const Line endLine = arena.Keep(close);
-    std::vector<Line> copy = std::move(blocks);
-    blocks.clear();
-    bool inBlock = false;
-    std::vector<Line> buffer;
-    for (const Line line : copy) {
-        if (!inBlock) {
-            if (Contains(line, open)) {
-                blocks.push_back(startLine);
-                buffer.clear();
-                inBlock = true;
+// Rebuilds each complete block of the lines it is given with its kept children; an
+// unfinished block keeps only its start line, lines outside blocks are dropped. Lines come
+// one at a time from ExtractBlocks, so a block's content is rebuilt as soon as its end is
+// seen and never has to be kept.
+class BlockNormalizer {
+public:
+    BlockNormalizer(Line name, std::span<const std::string_view> tags)
+        : open_(Concat({"<", name, ">"})), close_(Concat({"</", name, ">"})), tags_(tags) {}
+
+    void Add(Line line) {
+        if (!inBlock_) {
+            if (Contains(line, open_)) {
+                blocks_.push_back(open_);
+                buffer_.clear();
+                inBlock_ = true;
             }
-            continue;
+            return;
         }
-        if (!Contains(line, close)) {
-            buffer.push_back(line);
-            continue;
+        if (!Contains(line, close_)) {
+            buffer_.push_back(line);
+            return;
         }
-        NormalizeElements(tags, buffer, arena);
-        blocks.insert(blocks.end(), buffer.begin(), buffer.end());
-        blocks.push_back(endLine);
-        inBlock = false;
+        for (std::string& element : NormalizeElements(tags_, buffer_))
+            blocks_.push_back(std::move(element));
+        blocks_.push_back(close_);
+        buffer_.clear();
+        inBlock_ = false;
     }
-}
+
+    std::vector<std::string> Finish() { return std::move(blocks_); }
+
+private:
+    std::string open_;
+    std::string close_;
+    std::span<const std::string_view> tags_;
+    bool inBlock_ = false;
+    // ExtractBlocks keeps a block's content line alive until it has passed the block's end
+    // line, which is when the buffer is used and emptied.
+    std::vector<Line> buffer_;
+    std::vector<std::string> blocks_;
+};
 
 } // namespace
 
@@ -467,23 +493,23 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector
     std::vector<Line> header;
     if (!SplitRssHeader(source, header, arena))
         return RepairResult::InvalidFormat;
-    std::vector<Line> items;
-    ExtractBlocks("item", source, items, arena);
-    NormalizeBlocks("item", ItemTags, items, arena);
-    std::vector<Line> image;
-    ExtractBlocks("image", source, image, arena);
-    NormalizeBlocks("image", ImageTags, image, arena);
-    const bool channelFound = NormalizeElements(ChannelTags, source, arena);
+    BlockNormalizer items("item", ItemTags);
+    ExtractBlocks("item", source, items);
+    BlockNormalizer image("image", ImageTags);
+    ExtractBlocks("image", source, image);
+    std::vector<std::string> channel = NormalizeElements(ChannelTags, source);
 
-    output.reserve(output.size() + header.size() + source.size() + image.size() + items.size() + 2);
-    if (channelFound) {
+    if (!channel.empty()) {
         for (const Line line : header)
             output.emplace_back(line);
     }
-    for (const auto* part : {&source, &image, &items}) {
-        for (const Line line : *part)
-            output.emplace_back(line);
-    }
+    const auto append = [&output](std::vector<std::string> lines) {
+        for (std::string& line : lines)
+            output.push_back(std::move(line));
+    };
+    append(std::move(channel));
+    append(image.Finish());
+    append(items.Finish());
     output.emplace_back("</channel>");
     output.emplace_back("</rss>");
     return RepairResult::Repaired;

@@ -150,10 +150,11 @@ std::string XmlLoadErrorMessage() {
     return std::string("Error loading XML data.").append(kTryAgainLater).append(SupportMailAddress());
 }
 
-LoadResult LoadFeed(std::optional<std::string_view> body) {
+namespace {
+
+LoadResult OpenRepaired(RepairResult repair, std::vector<std::string> repaired) {
     LoadResult result;
-    std::vector<std::string> repaired;
-    result.repair = RepairRssStream(body, repaired);
+    result.repair = repair;
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = StageOutcome::Failure(ProcessingErrorMessage(), BoxKind::Information);
@@ -164,10 +165,18 @@ LoadResult LoadFeed(std::optional<std::string_view> body) {
     case RepairResult::Repaired:
         break;
     }
-    result.document = XmlDocument::Parse(repaired);
+    result.document = XmlDocument::Parse(std::move(repaired));
     if (!result.document)
         result.outcome = StageOutcome::Failure(XmlLoadErrorMessage(), BoxKind::Information);
     return result;
+}
+
+} // namespace
+
+LoadResult LoadFeed(std::optional<std::string_view> body) {
+    std::vector<std::string> repaired;
+    const RepairResult repair = RepairRssStream(body, repaired);
+    return OpenRepaired(repair, std::move(repaired));
 }
 
 ParseResult ParseFeed(XmlDocument& document) {
@@ -206,9 +215,13 @@ ParseResult ParseFeed(XmlDocument& document) {
     return result;
 }
 
-FeedReading ReadFeed(std::optional<std::string_view> body) {
+FeedReading ReadFeed(std::optional<std::string> body) {
     FeedReading reading;
-    LoadResult load = LoadFeed(body);
+    std::vector<std::string> repaired;
+    const RepairResult repair =
+        RepairRssStream(body ? std::optional<std::string_view>(*body) : std::nullopt, repaired);
+    body.reset();
+    LoadResult load = OpenRepaired(repair, std::move(repaired));
     reading.repair = load.repair;
     if (!load.outcome.ok) {
         reading.stage = FeedStage::Load;

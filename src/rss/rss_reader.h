@@ -83,8 +83,9 @@ struct FeedReading {
     std::vector<std::int32_t> progressArguments;
 };
 
-// Runs load, parse and the headline list on a body, as the main window's chain does.
-FeedReading ReadFeed(std::optional<std::string_view> body);
+// Runs load, parse and the headline list on a body, as the main window's chain does. The body
+// is released as soon as it is repaired.
+FeedReading ReadFeed(std::optional<std::string> body);
 
 // "ok", "load", "parse", "list".
 std::string_view FeedStageName(FeedStage stage);

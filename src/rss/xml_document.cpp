@@ -46,18 +46,19 @@ bool IsBlankText(const xmlNode* node) {
 
 std::vector<XmlNode> NodesFrom(xmlNode* first, bool onlyChildren) {
     std::vector<XmlNode> nodes;
-    std::size_t count = 0;
-    for (xmlNode* node = first; node != nullptr; node = node->next)
-        ++count;
+    const bool onlyChild = onlyChildren && first != nullptr && first->next == nullptr;
     for (xmlNode* node = first; node != nullptr; node = node->next) {
-        if (IsBlankText(node) && !(onlyChildren && count == 1))
+        if (!onlyChild && IsBlankText(node))
             continue;
         nodes.emplace_back(node);
     }
     return nodes;
 }
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+// NOBLANKS only saves memory: libxml2 then leaves out a subset of the whitespace-only text
+// nodes that NodesFrom skips anyway (never an element's only child, never text next to text).
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
 
 // Feeds the text to a push parser in pieces of this size, so the document text never has to
 // exist in one piece and libxml2 never copies all of it.
@@ -182,12 +183,13 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-std::optional<XmlDocument> XmlDocument::Parse(const std::vector<std::string>& lines) {
+std::optional<XmlDocument> XmlDocument::Parse(std::vector<std::string> lines) {
     PushParser parser;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             parser.Add("\r\n");
         parser.Add(lines[i]);
+        std::string().swap(lines[i]);
     }
     const auto doc = parser.Finish();
     if (!doc)

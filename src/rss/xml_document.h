@@ -61,7 +61,8 @@ public:
     // Parses the lines joined with CR LF: strictly (no recovery), without network access, DTD
     // loading or entity substitution, honouring the encoding of the XML declaration; all text
     // comes out as UTF-8. Empty when the text is not a well-formed document.
-    static std::optional<XmlDocument> Parse(const std::vector<std::string>& lines);
+    // The lines are released one by one as the parser takes them.
+    static std::optional<XmlDocument> Parse(std::vector<std::string> lines);
     static std::optional<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;

@@ -39,11 +39,7 @@ int RunRead(const Arguments& arguments) {
         std::cerr << "usage: quillfox-feed read [FILE|-]\n";
         return 2;
     }
-    FeedReading reading;
-    {
-        const std::optional<std::string> body = ReadInput(arguments.empty() ? std::string() : arguments[0]);
-        reading = body ? ReadFeed(std::string_view(*body)) : ReadFeed(std::nullopt);
-    }
+    const FeedReading reading = ReadFeed(ReadInput(arguments.empty() ? std::string() : arguments[0]));
     std::ostream& out = std::cout;
     out << "{\"stage\":" << Quoted(FeedStageName(reading.stage))
         << ",\"message\":" << Quoted(reading.outcome.message)

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 namespace quillfox::cli {
@@ -21,12 +20,9 @@ std::optional<std::string> ReadInput(const std::string& name) {
         return std::nullopt;
     }
     std::string bytes;
-    file.seekg(0, std::ios::end);
-    const auto size = file.tellg();
-    if (size > 0)
-        bytes.reserve(static_cast<std::size_t>(size));
-    file.seekg(0, std::ios::beg);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
     if (file.bad()) {
         std::cerr << "quillfox-feed: cannot read " << name << "\n";
         return std::nullopt;
