@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,11 +41,17 @@ LoadedFeed& Feed(const std::filesystem::path& path) {
     return feed;
 }
 
+// A feed is read once per download, so every iteration starts, like the first, with the
+// memory of the previous one given back to the system; otherwise a small feed would run on a
+// warm heap and a large one would not, and the two would not compare.
+void GiveMemoryBack() { malloc_trim(0); }
+
 void Chain(benchmark::State& state, const std::filesystem::path& path) {
     const LoadedFeed& feed = Feed(path);
     std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        GiveMemoryBack();
         std::string body = feed.body;
         state.ResumeTiming();
         const FeedReading reading = quillfox::ReadFeed(std::move(body));
@@ -60,6 +67,9 @@ void Chain(benchmark::State& state, const std::filesystem::path& path) {
 void BareParse(benchmark::State& state, const std::filesystem::path& path) {
     const LoadedFeed& feed = Feed(path);
     for (auto _ : state) {
+        state.PauseTiming();
+        GiveMemoryBack();
+        state.ResumeTiming();
         xmlDocPtr doc = xmlReadMemory(feed.repaired.data(), static_cast<int>(feed.repaired.size()), nullptr,
                                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         if (doc == nullptr)
