@@ -9,5 +9,8 @@ using Arguments = std::vector<std::string>;
 
 // Each command takes the arguments after its name and returns the process exit status.
 int RunVersion(const Arguments& arguments);
+int RunRepair(const Arguments& arguments);
+int RunRead(const Arguments& arguments);
+int RunPlain(const Arguments& arguments);
 
 } // namespace quillfox::cli

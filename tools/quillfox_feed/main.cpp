@@ -16,6 +16,13 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"version", "version                 print the program's caption and build", quillfox::cli::RunVersion},
+    {"repair",
+     "repair [FILE|-]         write the repaired feed text; exit status 0, 1 or 2 as the repair ended",
+     quillfox::cli::RunRepair},
+    {"read", "read [FILE|-]           read a feed as the program does and write the outcome as JSON",
+     quillfox::cli::RunRead},
+    {"plain", "plain                   write standard input's HTML text as one line of plain text",
+     quillfox::cli::RunPlain},
 };
 
 int Usage(std::ostream& out, int status) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillfox {
+
+// What RepairRssStream made of a body; the numbers are those the feed chain reports.
+enum class RepairResult : int {
+    Repaired = 0,      // the output lines hold the rebuilt document
+    NoStream = 1,      // no body was given
+    InvalidFormat = 2, // no complete rss and channel opening
+};
+
+// Rebuilds a downloaded feed body line by line into a small regular RSS document: the
+// opening up to the channel start tag, the kept channel elements, the channel image and the
+// items, each element on a line of its own, with link and url contents in CDATA sections and
+// text contents escaped or merged into one CDATA section. The text is handled as bytes; the
+// first NUL byte ends it. Lines are appended to `output` only on Repaired; the caller joins
+// them with CR LF.
+RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector<std::string>& output);
+
+// The output lines joined with CR LF, as the document reader receives them.
+std::string JoinRepairedLines(const std::vector<std::string>& lines);
+
+// Every numeric character reference ("&#" up to the next ";", however far) replaced by its
+// character in UTF-8, decoding references that replacements produce in turn. Raises
+// XmlCharRefError (html_convert.h) for a reference that names no XML character. Stops at the
+// first "&#" that no ";" follows.
+std::string DecodeCharRefs(std::string_view text);
+
+} // namespace quillfox

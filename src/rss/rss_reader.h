@@ -1,0 +1,95 @@
+#pragma once
+
+// The stages of reading a downloaded feed: load (repair the body and open it as a document),
+// parse (fill the channel record and the item records), and the whole chain with the headline
+// list. Each stage returns its outcome as a value: success, or the exact text the program
+// shows and the kind of box it is shown in.
+
+#include "rss/headline_list.h"
+#include "rss/rss_check.h"
+#include "rss/rss_records.h"
+#include "rss/xml_document.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillfox {
+
+enum class BoxKind {
+    None,        // nothing to show
+    Information, // information box with an OK button
+    Plain,       // plain message box with an OK button
+    Error,       // error box
+};
+
+struct StageOutcome {
+    bool ok = true;
+    std::string message; // empty on success
+    BoxKind box = BoxKind::None;
+
+    static StageOutcome Success() { return {}; }
+    static StageOutcome Failure(std::string message, BoxKind box) { return {false, std::move(message), box}; }
+};
+
+// The support address that ends the load failure messages.
+std::string SupportMailAddress();
+
+// The three load failure messages, each followed by the support address.
+std::string ProcessingErrorMessage(); // no body
+std::string InvalidFormatMessage();   // no rss and channel opening
+std::string XmlLoadErrorMessage();    // the repaired text does not parse
+
+struct LoadResult {
+    StageOutcome outcome;
+    RepairResult repair = RepairResult::NoStream;
+    // The open document; set when the stage succeeded. On success the progress bar's position
+    // goes back to 0 before the parse stage runs.
+    std::optional<XmlDocument> document;
+};
+
+// Repairs the body and opens the repaired text as a document. No body (nullopt) is the case
+// of a download that delivered no stream.
+LoadResult LoadFeed(std::optional<std::string_view> body);
+
+struct ParseResult {
+    StageOutcome outcome;
+    TRssHead head;  // cleared at the start, then filled as far as the reading got
+    RssItems items; // a list from the moment the channel was found; what was read stays on failure
+    // The channel's child count less one, set once the channel's children are taken; the
+    // bar then moves by SetProgress with each argument in turn.
+    std::optional<std::int32_t> progressTotal;
+    std::vector<std::int32_t> progressArguments;
+};
+
+// Reads the channel record and the items from an open document. Numeric references inside
+// CDATA sections are decoded in the document itself. The caller closes the document
+// afterwards in every case; the progress bar's position goes back to 0 then.
+ParseResult ParseFeed(XmlDocument& document);
+
+enum class FeedStage { Ok, Load, Parse, List };
+
+// Everything the reading chain makes of a downloaded body.
+struct FeedReading {
+    FeedStage stage = FeedStage::Ok; // Ok, or the stage that failed
+    StageOutcome outcome;            // of the stage that failed; success otherwise
+    RepairResult repair = RepairResult::NoStream;
+    TRssHead head;
+    RssItems items;
+    HeadlineList list; // filled only when the parse stage succeeded
+    std::optional<std::int32_t> progressTotal;
+    std::vector<std::int32_t> progressArguments;
+};
+
+// Runs load, parse and the headline list on a body, as the main window's chain does. The body
+// is released as soon as it is repaired.
+FeedReading ReadFeed(std::optional<std::string> body);
+
+// "ok", "load", "parse", "list".
+std::string_view FeedStageName(FeedStage stage);
+// "", "information", "plain", "error".
+std::string_view BoxKindName(BoxKind box);
+
+} // namespace quillfox

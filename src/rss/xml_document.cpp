@@ -1,0 +1,218 @@
+#include "rss/xml_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+
+namespace quillfox {
+
+namespace {
+
+const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+std::string ToString(const xmlChar* text) {
+    return text == nullptr ? std::string() : std::string(Chars(text));
+}
+
+struct XmlCharFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharFree>;
+
+struct ParserContextFree {
+    void operator()(xmlParserCtxt* context) const {
+        if (context->myDoc != nullptr)
+            xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+        xmlFreeParserCtxt(context);
+    }
+};
+using ParserContextPtr = std::unique_ptr<xmlParserCtxt, ParserContextFree>;
+
+// Parser messages are not shown anywhere; a document either loads or it does not.
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+bool IsBlankText(const xmlNode* node) {
+    if (node->type != XML_TEXT_NODE || node->content == nullptr)
+        return false;
+    for (const xmlChar* c = node->content; *c != 0; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+            return false;
+    }
+    return true;
+}
+
+std::vector<XmlNode> NodesFrom(xmlNode* first, bool onlyChildren) {
+    std::vector<XmlNode> nodes;
+    const bool onlyChild = onlyChildren && first != nullptr && first->next == nullptr;
+    for (xmlNode* node = first; node != nullptr; node = node->next) {
+        if (!onlyChild && IsBlankText(node))
+            continue;
+        nodes.emplace_back(node);
+    }
+    return nodes;
+}
+
+// NOBLANKS only saves memory: libxml2 then leaves out a subset of the whitespace-only text
+// nodes that NodesFrom skips anyway (never an element's only child, never text next to text).
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
+
+// Feeds the text to a push parser in pieces of this size, so the document text never has to
+// exist in one piece and libxml2 never copies all of it.
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+class PushParser {
+public:
+    PushParser() {
+        context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+        if (context_ == nullptr)
+            throw std::bad_alloc();
+        xmlCtxtUseOptions(context_.get(), kParseOptions);
+        context_->sax->serror = IgnoreStructuredError;
+        context_->sax->error = nullptr;
+        context_->sax->warning = nullptr;
+        pending_.reserve(kChunkSize);
+    }
+
+    void Add(std::string_view text) {
+        while (!text.empty() && ok_) {
+            const std::size_t room = kChunkSize - pending_.size();
+            const std::size_t take = std::min(room, text.size());
+            pending_.append(text.substr(0, take));
+            text.remove_prefix(take);
+            if (pending_.size() == kChunkSize)
+                Push(false);
+        }
+    }
+
+    std::optional<xmlDocPtr> Finish() {
+        if (ok_)
+            Push(true);
+        if (!ok_ || context_->wellFormed == 0 || context_->myDoc == nullptr)
+            return std::nullopt;
+        xmlDocPtr doc = context_->myDoc;
+        context_->myDoc = nullptr;
+        return doc;
+    }
+
+private:
+    void Push(bool last) {
+        const int error =
+            xmlParseChunk(context_.get(), pending_.data(), static_cast<int>(pending_.size()), last ? 1 : 0);
+        pending_.clear();
+        if (error != 0 || context_->wellFormed == 0)
+            ok_ = false;
+    }
+
+    ParserContextPtr context_;
+    std::string pending_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+XmlElementTextError::XmlElementTextError()
+    : std::runtime_error("Element does not contain a single text node") {}
+
+std::string XmlNode::NodeName() const {
+    switch (node_->type) {
+    case XML_ELEMENT_NODE:
+        if (node_->ns != nullptr && node_->ns->prefix != nullptr)
+            return ToString(node_->ns->prefix) + ":" + ToString(node_->name);
+        return ToString(node_->name);
+    case XML_TEXT_NODE:
+        return "#text";
+    case XML_CDATA_SECTION_NODE:
+        return "#cdata-section";
+    case XML_COMMENT_NODE:
+        return "#comment";
+    default:
+        return ToString(node_->name);
+    }
+}
+
+std::string XmlNode::LocalName() const {
+    if (node_->type == XML_ELEMENT_NODE)
+        return ToString(node_->name);
+    return NodeName();
+}
+
+bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
+
+std::vector<XmlNode> XmlNode::ChildNodes() const { return NodesFrom(node_->children, true); }
+
+std::vector<XmlNode> XmlNode::FollowingSiblings() const { return NodesFrom(node_->next, false); }
+
+std::string XmlNode::Attribute(const std::string& name) const {
+    if (node_->type != XML_ELEMENT_NODE)
+        return {};
+    const XmlCharPtr value(xmlGetProp(node_, reinterpret_cast<const xmlChar*>(name.c_str())));
+    return ToString(value.get());
+}
+
+std::string XmlNode::Text() const {
+    const std::vector<XmlNode> children = ChildNodes();
+    if (children.empty())
+        return {};
+    if (children.size() == 1) {
+        const xmlNode* child = children.front().node_;
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            return ToString(child->content);
+    }
+    throw XmlElementTextError();
+}
+
+std::string XmlNode::Value() const {
+    const XmlCharPtr content(xmlNodeGetContent(node_));
+    return ToString(content.get());
+}
+
+void XmlNode::SetValue(std::string_view value) {
+    const std::string text(value);
+    // Set as it stands: the value is character data, not markup to be escaped or parsed.
+    xmlNodeSetContentLen(node_, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+}
+
+void XmlDocument::DocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
+
+XmlDocument::XmlDocument(_xmlDoc* doc) : doc_(doc) {}
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+XmlDocument::~XmlDocument() = default;
+
+std::optional<XmlDocument> XmlDocument::Parse(std::vector<std::string> lines) {
+    PushParser parser;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            parser.Add("\r\n");
+        parser.Add(lines[i]);
+        std::string().swap(lines[i]);
+    }
+    const auto doc = parser.Finish();
+    if (!doc)
+        return std::nullopt;
+    return XmlDocument(*doc);
+}
+
+std::optional<XmlDocument> XmlDocument::Parse(std::string_view text) {
+    PushParser parser;
+    parser.Add(text);
+    const auto doc = parser.Finish();
+    if (!doc)
+        return std::nullopt;
+    return XmlDocument(*doc);
+}
+
+std::optional<XmlNode> XmlDocument::DocumentElement() const {
+    xmlNode* root = xmlDocGetRootElement(doc_.get());
+    if (root == nullptr)
+        return std::nullopt;
+    return XmlNode(root);
+}
+
+std::string XmlDocument::Encoding() const { return ToString(doc_->encoding); }
+
+} // namespace quillfox

@@ -1,0 +1,84 @@
+#pragma once
+
+// A read-mostly XML document over libxml2, giving what the feed reader relies on: element
+// names (with their prefix), attributes, CDATA sections as nodes of their own, and the text
+// of an element. This is the only part of the program that talks to libxml2.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace quillfox {
+
+// Raised when the text of an element is asked for and the element holds anything other than
+// nothing or a single text or CDATA node.
+class XmlElementTextError : public std::runtime_error {
+public:
+    XmlElementTextError();
+};
+
+// A node of an open document; valid while its document lives.
+class XmlNode {
+public:
+    explicit XmlNode(_xmlNode* node) : node_(node) {}
+
+    // The node name as the DOM gives it: an element's qualified name ("dc:creator"),
+    // "#text", "#cdata-section", "#comment", a processing instruction's target.
+    std::string NodeName() const;
+    // An element's name without its prefix; otherwise the node name.
+    std::string LocalName() const;
+    bool IsCdataSection() const;
+
+    // The child nodes in document order; a text node of only spaces, tabs, CRs and LFs is left
+    // out unless it is the only child.
+    std::vector<XmlNode> ChildNodes() const;
+    // The siblings after this node, in document order (the same text nodes left out).
+    std::vector<XmlNode> FollowingSiblings() const;
+
+    // An attribute's value; empty when the element has no such attribute.
+    std::string Attribute(const std::string& name) const;
+
+    // The value of the single text or CDATA child, or empty text for an element without
+    // children; anything else raises XmlElementTextError.
+    std::string Text() const;
+
+    // The content of a text or CDATA node, and its replacement.
+    std::string Value() const;
+    void SetValue(std::string_view value);
+
+private:
+    _xmlNode* node_;
+};
+
+class XmlDocument {
+public:
+    // Parses the lines joined with CR LF: strictly (no recovery), without network access, DTD
+    // loading or entity substitution, honouring the encoding of the XML declaration; all text
+    // comes out as UTF-8. Empty when the text is not a well-formed document.
+    // The lines are released one by one as the parser takes them.
+    static std::optional<XmlDocument> Parse(std::vector<std::string> lines);
+    static std::optional<XmlDocument> Parse(std::string_view text);
+
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+    ~XmlDocument();
+
+    std::optional<XmlNode> DocumentElement() const;
+    // The encoding named by the XML declaration; empty when it names none.
+    std::string Encoding() const;
+
+private:
+    struct DocFree {
+        void operator()(_xmlDoc* doc) const;
+    };
+    explicit XmlDocument(_xmlDoc* doc);
+    std::unique_ptr<_xmlDoc, DocFree> doc_;
+};
+
+} // namespace quillfox

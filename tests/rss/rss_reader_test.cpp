@@ -1,0 +1,267 @@
+#include "rss/html_convert.h"
+#include "rss/rss_reader.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace quillfox {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+ParseResult ParseText(std::string_view text) {
+    std::optional<XmlDocument> document = XmlDocument::Parse(text);
+    if (!document) {
+        ADD_FAILURE() << "does not parse: " << text;
+        return {};
+    }
+    return ParseFeed(*document);
+}
+
+TEST(ReadFeedTest, FillsTheChannelRecordAndOneRecordPerItem) {
+    const FeedReading reading = ReadFeed(ReadFile(test::TestDataDir() / "rss" / "channel_with_image.xml"));
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    TRssHead head;
+    head.Encoding = "UTF-8";
+    head.RssVersion = "2.0";
+    head.Title = "Orbis World";
+    head.Link = "http://news.orbis.example/world?a=1&b=2";
+    head.Description = "World news & views";
+    head.Language = "en-gb";
+    head.Image = {"http://news.orbis.example/logo.png", "Orbis", "http://news.orbis.example/", "The logo"};
+    EXPECT_EQ(reading.head, head);
+    ASSERT_TRUE(reading.items.has_value());
+    const RssItemList expected = {
+        {"Caf\xC3\xA9 <b>opens</b>", "<p>New caf\xC3\xA9</p>", "http://news.orbis.example/1?x=1&y=2",
+         "Mon, 14 Dec 2026 10:00:00 GMT", "Food"},
+        {"Rock & roll", "Loud", "http://news.orbis.example/2", "", ""},
+    };
+    EXPECT_EQ(*reading.items, expected);
+    ASSERT_EQ(reading.list.rows.size(), 2u);
+    EXPECT_EQ(reading.list.rows[0].Caption, "Caf\xC3\xA9 opens");
+    EXPECT_EQ(reading.list.rows[1].Caption, "Rock & roll");
+    // title, link, description, language, image and two items
+    EXPECT_EQ(reading.progressTotal, 6);
+    EXPECT_EQ(reading.progressArguments, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(ReadFeedTest, LoadFailuresGiveTheirMessagesInAnInformationBox) {
+    const std::string tail =
+        "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n"
+        "support@quillfox.example";
+    const FeedReading noStream = ReadFeed(std::nullopt);
+    EXPECT_EQ(noStream.stage, FeedStage::Load);
+    EXPECT_EQ(noStream.outcome.message, "Error processing RSS data." + tail);
+    EXPECT_EQ(noStream.outcome.box, BoxKind::Information);
+    EXPECT_EQ(ReadFeed("<html></html>").outcome.message, "Error, invalid RSS format." + tail);
+    const FeedReading unclosed =
+        ReadFeed("<rss><channel><title>C</title><item><title>I</title></channel></rss>");
+    EXPECT_EQ(unclosed.stage, FeedStage::Load);
+    EXPECT_EQ(unclosed.repair, RepairResult::Repaired);
+    EXPECT_EQ(unclosed.outcome.message, "Error loading XML data." + tail);
+    EXPECT_EQ(unclosed.outcome.box, BoxKind::Information);
+    EXPECT_FALSE(unclosed.items.has_value());
+}
+
+TEST(ParseFeedTest, ReportsADocumentThatIsNoRssInAPlainBox) {
+    const ParseResult notRss = ParseText("<feed><channel/></feed>");
+    EXPECT_EQ(notRss.outcome.message, "Selected file is not a valid RSS file.");
+    EXPECT_EQ(notRss.outcome.box, BoxKind::Plain);
+    EXPECT_FALSE(notRss.items.has_value());
+    const ParseResult noChannel = ParseText("<RSS version='2.0'><Channel/></RSS>");
+    EXPECT_EQ(noChannel.outcome.message, "Selected RSS file has not channel information.");
+    EXPECT_EQ(noChannel.outcome.box, BoxKind::Plain);
+    EXPECT_EQ(noChannel.head.RssVersion, "2.0");
+    EXPECT_FALSE(noChannel.progressTotal.has_value());
+}
+
+TEST(ParseFeedTest, ReadsTtlOnlyAsADecimalNumber) {
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {"<TTL>15</TTL>", 15},         {"<TTL>abc</TTL>", -1},
+        {"<TTL></TTL>", -1},           {"<ttl>-7</ttl>", -7},
+        {"<TTL>+3</TTL>", 3},          {"<TTL> 15</TTL>", -1},
+        {"<TTL>2147483648</TTL>", -1}, {"<TTL>-2147483648</TTL>", -2147483647 - 1},
+        {"<TTL><b/>1</TTL>", -1}};
+    for (const auto& [element, ttl] : cases) {
+        const ParseResult result = ParseText("<rss><channel>" + element + "</channel></rss>");
+        EXPECT_TRUE(result.outcome.ok) << element;
+        EXPECT_EQ(result.head.Ttl, ttl) << element;
+    }
+}
+
+TEST(ParseFeedTest, MatchesElementNamesWithoutRegardToCase) {
+    const ParseResult result =
+        ParseText("<Rss><channel><LastBuildDate>today</LastBuildDate><ITEM><PUBDATE>Mon"
+                  "</PUBDATE><Title>T</Title></ITEM></channel></Rss>");
+    ASSERT_TRUE(result.outcome.ok);
+    EXPECT_EQ(result.head.LastBuildDate, "today");
+    ASSERT_EQ(result.items->size(), 1u);
+    EXPECT_EQ((*result.items)[0].PubDate, "Mon");
+    EXPECT_EQ((*result.items)[0].Title, "T");
+}
+
+TEST(ParseFeedTest, AnElementWithMarkupStopsTheReadingAndKeepsTheRecordsBefore) {
+    const FeedReading reading =
+        ReadFeed("<rss><channel><title>C</title><item><title>One</title></item><item>"
+                 "<description>&amp; <b>bold</b></description></item><item><title>Three"
+                 "</title></item></channel></rss>");
+    EXPECT_EQ(reading.stage, FeedStage::Parse);
+    EXPECT_EQ(reading.outcome.message, "Element does not contain a single text node");
+    EXPECT_EQ(reading.outcome.box, BoxKind::Error);
+    ASSERT_TRUE(reading.items.has_value());
+    ASSERT_EQ(reading.items->size(), 1u);
+    EXPECT_EQ((*reading.items)[0].Title, "One");
+    EXPECT_TRUE(reading.list.rows.empty());
+    EXPECT_EQ(reading.progressArguments, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(ParseFeedTest, DecodesReferencesInsideCdataSections) {
+    const FeedReading reading =
+        ReadFeed("<rss><channel><title>C</title><item><title><![CDATA[Caf&#233;]]></title>"
+                 "</item><item><title>Caf&#233;</title></item></channel></rss>");
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    EXPECT_EQ((*reading.items)[0].Title, "Caf\xC3\xA9");
+    EXPECT_EQ((*reading.items)[1].Title, "Caf\xC3\xA9");
+    const FeedReading bad = ReadFeed("<rss><channel><title>C</title><item><title><![CDATA[x &#12a;]]></title>"
+                                     "</item></channel></rss>");
+    EXPECT_EQ(bad.stage, FeedStage::Parse);
+    EXPECT_EQ(bad.outcome.message, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(bad.outcome.box, BoxKind::Error);
+    EXPECT_TRUE(bad.items->empty());
+}
+
+TEST(ParseFeedTest, OneChannelChildGivesProgressTotalZero) {
+    const ParseResult result = ParseText("<rss><channel>\n  <title>C</title>\n</channel></rss>");
+    EXPECT_EQ(result.progressTotal, 0);
+    EXPECT_EQ(result.progressArguments, std::vector<std::int32_t>{0});
+}
+
+TEST(ReadFeedTest, AnInvalidReferenceInATitleStopsTheList) {
+    const FeedReading reading =
+        ReadFeed("<rss><channel><title>C</title><item><title>A</title></item><item><title>"
+                 "B &amp;amp;#12a;</title></item></channel></rss>");
+    EXPECT_EQ(reading.stage, FeedStage::List);
+    EXPECT_EQ(reading.outcome.message, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(reading.outcome.box, BoxKind::Error);
+    ASSERT_EQ(reading.list.rows.size(), 2u);
+    EXPECT_EQ(reading.list.rows[1].Caption, "");
+}
+
+TEST(XmlDocumentTest, GivesTextOnlyForASingleTextOrCdataChild) {
+    const std::optional<XmlDocument> document =
+        XmlDocument::Parse("<!DOCTYPE r [<!ENTITY e 'x'>]><r><a>  </a><b/><c><![CDATA[d]]>\n "
+                           "</c><d>&e;</d><e>t<!--c--></e></r>");
+    ASSERT_TRUE(document.has_value());
+    const std::vector<XmlNode> children = document->DocumentElement()->ChildNodes();
+    ASSERT_EQ(children.size(), 5u);
+    EXPECT_EQ(children[0].Text(), "  ");
+    EXPECT_EQ(children[1].Text(), "");
+    EXPECT_EQ(children[2].Text(), "d");
+    EXPECT_THROW(children[3].Text(), XmlElementTextError);
+    EXPECT_THROW(children[4].Text(), XmlElementTextError);
+}
+
+TEST(XmlDocumentTest, RejectsWhatIsNotWellFormedAndLoadsNothingFromOutside) {
+    for (const char* text :
+         {"", "<a>", "<a></b>", "<a>&undefined;</a>", "<?xml version='1.0' encoding='x-none'?><a/>",
+          "<!DOCTYPE a SYSTEM 'file:///etc/passwd'><a>&x;</a>"}) {
+        if (std::string_view(text).find("SYSTEM") != std::string_view::npos) {
+            const auto document = XmlDocument::Parse(text);
+            if (document) {
+                EXPECT_THROW(document->DocumentElement()->Text(), XmlElementTextError);
+            }
+            continue;
+        }
+        EXPECT_FALSE(XmlDocument::Parse(text).has_value()) << text;
+    }
+}
+
+TEST(XmlDocumentTest, HonoursTheDeclaredEncoding) {
+    const std::optional<XmlDocument> document =
+        XmlDocument::Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<rss><t>caf\xE9</t></rss>");
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->Encoding(), "ISO-8859-1");
+    EXPECT_EQ(document->DocumentElement()->ChildNodes()[0].Text(), "caf\xC3\xA9");
+    EXPECT_EQ(XmlDocument::Parse("<a/>")->Encoding(), "");
+}
+
+TEST(XmlDocumentTest, KeepsThePrefixInElementNames) {
+    const std::optional<XmlDocument> document =
+        XmlDocument::Parse("<r xmlns:dc='urn:dc'><dc:title/><x:y/></r>");
+    ASSERT_TRUE(document.has_value());
+    const std::vector<XmlNode> children = document->DocumentElement()->ChildNodes();
+    EXPECT_EQ(children[0].NodeName(), "dc:title");
+    EXPECT_EQ(children[0].LocalName(), "title");
+    EXPECT_EQ(children[1].NodeName(), "x:y");
+}
+
+// Every real-world feed ends in records or in one of the reading failures.
+TEST(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
+    const std::string tail =
+        "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n"
+        "support@quillfox.example";
+    const std::vector<std::string> messages = {"Error processing RSS data." + tail,
+                                               "Error, invalid RSS format." + tail,
+                                               "Error loading XML data." + tail,
+                                               "Selected file has invalid XML code.",
+                                               "Selected file is not a valid RSS file.",
+                                               "Selected RSS file has not channel information.",
+                                               "Element does not contain a single text node"};
+    int feeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::SharedFeedsDir())) {
+        if (!entry.is_regular_file())
+            continue;
+        ++feeds;
+        const FeedReading reading = ReadFeed(ReadFile(entry.path()));
+        const std::string& message = reading.outcome.message;
+        if (reading.stage == FeedStage::Ok) {
+            EXPECT_TRUE(reading.items.has_value()) << entry.path();
+            EXPECT_EQ(reading.list.rows.size(), reading.items->size()) << entry.path();
+        } else {
+            EXPECT_TRUE(std::find(messages.begin(), messages.end(), message) != messages.end() ||
+                        message.ends_with(" is not a valid XmlCharRef value."))
+                << entry.path() << ": " << message;
+        }
+    }
+    EXPECT_GT(feeds, 0);
+}
+
+TEST(SharedFeedsTest, WellFormedFeedsGiveTheRecordsTheyHold) {
+    const FeedReading proLinux =
+        ReadFeed(ReadFile(test::SharedFeedsDir() / "KDE__syndication__pro-linux.rss091.xml"));
+    ASSERT_EQ(proLinux.stage, FeedStage::Ok);
+    EXPECT_EQ(proLinux.head.Encoding, "ISO-8859-1");
+    EXPECT_EQ(proLinux.head.RssVersion, "0.91");
+    EXPECT_EQ(proLinux.head.Title, "Pro-Linux News");
+    EXPECT_EQ(proLinux.head.Description, "Pro-Linux - Wir geben Ihrem Computer das Leben zur\xC3\xBC"
+                                         "ck");
+    EXPECT_EQ(proLinux.head.Copyright, "Copyright 2001-2004 Pro-Linux");
+    EXPECT_EQ(proLinux.head.Image, (TRssImage{"http://www.pl-forum.de/images/pl_black.jpg", "Pro-Linux News",
+                                              "http://www.pro-linux.de/", ""}));
+    ASSERT_EQ(proLinux.items->size(), 3u);
+    EXPECT_EQ(
+        (*proLinux.items)[1],
+        (TRssItem{
+            "Captive NTFS 1.1.6.1 erschienen",
+            "Bereits am 29. Dezember hat Jan Kratchvil die Version 1.1.6.1 seines Softwarepakets Captive "
+            "NTFS freigegeben.",
+            "http://www.pro-linux.de/news/2006/9147.html", "", ""}));
+    EXPECT_EQ(proLinux.list.rows[2].Caption, "linuxrobots.org startet mit steuerbarem Roboter");
+
+    // A named entity in plain text is escaped by the repair and reaches the title as text;
+    // the headline caption would decode it.
+    const FeedReading frac = ReadFeed(ReadFile(test::SharedFeedsDir() / "kurtmckee__feedparser__frac14.xml"));
+    ASSERT_EQ(frac.stage, FeedStage::Ok);
+    EXPECT_EQ(frac.head.Title, "testing &frac14; entity");
+    EXPECT_TRUE(frac.items->empty());
+}
+
+} // namespace
+} // namespace quillfox

@@ -1,0 +1,25 @@
+#include "commands.h"
+#include "feed_input.h"
+
+#include "rss/html_convert.h"
+
+#include <iostream>
+
+namespace quillfox::cli {
+
+int RunPlain(const Arguments& arguments) {
+    if (!arguments.empty()) {
+        std::cerr << "usage: quillfox-feed plain < TEXT\n";
+        return 2;
+    }
+    const std::optional<std::string> text = ReadInput("-");
+    try {
+        std::cout << HtmlToPlainText(text.value_or(std::string()));
+    } catch (const XmlCharRefError& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace quillfox::cli

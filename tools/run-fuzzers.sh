@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each one after the other for
+# the given time, in one process each, on a seed corpus made from the test fixtures and the shared
+# real-world feeds (read in place).
+#
+# usage: tools/run-fuzzers.sh [SECONDS_PER_TARGET]   (default 600)
+set -euo pipefail
+seconds=${1:-600}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build="$repo/build-fuzz"
+feeds="${QUILLFOX_SHARED_DIR:-$repo/../shared}/feeds"
+
+CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQUILLFOX_FUZZERS=ON -DQUILLFOX_CORE_ONLY=ON \
+  -DQUILLFOX_BENCHMARKS=OFF -DQUILLFOX_SANITIZED_CORE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text
+
+seeds=("$repo/tests/data/rss")
+[ -d "$feeds" ] && seeds+=("$feeds")
+mkdir -p "$build/artifacts"
+
+run() {
+  local name=$1 maxlen=$2
+  mkdir -p "$build/corpus/$name"
+  echo "== $name for ${seconds}s"
+  "$build/fuzz/rss/$name" "$build/corpus/$name" "${seeds[@]}" -max_total_time="$seconds" \
+    -max_len="$maxlen" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$name-"
+}
+
+run fuzz_read_feed 65536
+run fuzz_plain_text 4096
