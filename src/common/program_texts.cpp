@@ -33,6 +33,21 @@ std::string SmallPrint1() { return DecodeText(encoded::SmallPrint1); }
 std::string SmallPrint2() { return DecodeText(encoded::SmallPrint2); }
 std::string ContactText() { return DecodeText(encoded::ContactText); }
 
+std::string SupportMailAddress() {
+    std::string address = MailUrl();
+    constexpr std::string_view kScheme = "mailto:";
+    if (address.starts_with(kScheme))
+        address.erase(0, kScheme.size());
+    return address;
+}
+
+std::string TryAgainLaterMessage(std::string_view head) {
+    std::string message(head);
+    message +=
+        "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n";
+    return message + SupportMailAddress();
+}
+
 std::string FeedBaseUrl() { return FromEnvironmentOr("QUILLFOX_FEED_BASE_URL", encoded::FeedBaseUrl); }
 std::string UpdateInfoUrl() { return FromEnvironmentOr("QUILLFOX_UPDATE_URL", encoded::UpdateInfoUrl); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillfox {
 
@@ -24,6 +25,13 @@ std::string LogoText();
 std::string SmallPrint1();
 std::string SmallPrint2();
 std::string ContactText();
+
+// The support mail address that ends the feed error messages (Mail without its "mailto:").
+std::string SupportMailAddress();
+
+// A feed error message: `head`, then "\r\n\r\nplease try again later...\r\nIf this problem
+// persists, please inform us, thanks.\r\n\r\n" and the support mail address.
+std::string TryAgainLaterMessage(std::string_view head);
 
 // The two addresses that demonstrations and tests may replace through the environment
 // variables QUILLFOX_FEED_BASE_URL and QUILLFOX_UPDATE_URL (when set and not empty).

@@ -236,34 +236,11 @@ TRequestOutcome RequestOutcome(int errCode, int statusCode) {
     return outcome;
 }
 
-std::string SupportMailAddress() {
-    std::string address = MailUrl();
-    constexpr std::string_view kScheme = "mailto:";
-    if (address.compare(0, kScheme.size(), kScheme) == 0)
-        address.erase(0, kScheme.size());
-    return address;
-}
-
-namespace {
-
-constexpr std::string_view kTryAgain =
-    "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n";
-
-} // namespace
-
 std::string FailureReport(std::string_view reason) {
-    std::string message = "Error downloading link.\r\n(";
-    message.append(reason);
-    message += ")";
-    message.append(kTryAgain);
-    return message + SupportMailAddress();
+    return TryAgainLaterMessage("Error downloading link.\r\n(" + std::string(reason) + ")");
 }
 
-std::string StartFailureMessage() {
-    std::string message = "Error downloading link.";
-    message.append(kTryAgain);
-    return message + SupportMailAddress();
-}
+std::string StartFailureMessage() { return TryAgainLaterMessage("Error downloading link."); }
 
 std::int32_t ProgressTotalFor(std::int64_t contentLength) {
     if (contentLength < 0)

@@ -46,9 +46,6 @@ struct TRequestOutcome {
 // statusCode the final HTTP status.
 TRequestOutcome RequestOutcome(int errCode, int statusCode);
 
-// The support mail address that ends every feed error message.
-std::string SupportMailAddress();
-
 // "Error downloading link.\r\n(" reason ")\r\n\r\nplease try again later...\r\nIf this problem
 // persists, please inform us, thanks.\r\n\r\n" and the support mail address.
 std::string FailureReport(std::string_view reason);

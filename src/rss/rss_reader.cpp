@@ -9,9 +9,6 @@ namespace quillfox {
 
 namespace {
 
-constexpr std::string_view kTryAgainLater =
-    "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n";
-
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z')
@@ -130,25 +127,11 @@ void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
 
 } // namespace
 
-std::string SupportMailAddress() {
-    std::string address = MailUrl();
-    constexpr std::string_view scheme = "mailto:";
-    if (address.starts_with(scheme))
-        address.erase(0, scheme.size());
-    return address;
-}
+std::string ProcessingErrorMessage() { return TryAgainLaterMessage("Error processing RSS data."); }
 
-std::string ProcessingErrorMessage() {
-    return std::string("Error processing RSS data.").append(kTryAgainLater).append(SupportMailAddress());
-}
+std::string InvalidFormatMessage() { return TryAgainLaterMessage("Error, invalid RSS format."); }
 
-std::string InvalidFormatMessage() {
-    return std::string("Error, invalid RSS format.").append(kTryAgainLater).append(SupportMailAddress());
-}
-
-std::string XmlLoadErrorMessage() {
-    return std::string("Error loading XML data.").append(kTryAgainLater).append(SupportMailAddress());
-}
+std::string XmlLoadErrorMessage() { return TryAgainLaterMessage("Error loading XML data."); }
 
 namespace {
 

@@ -34,9 +34,6 @@ struct StageOutcome {
     static StageOutcome Failure(std::string message, BoxKind box) { return {false, std::move(message), box}; }
 };
 
-// The support address that ends the load failure messages.
-std::string SupportMailAddress();
-
 // The three load failure messages, each followed by the support address.
 std::string ProcessingErrorMessage(); // no body
 std::string InvalidFormatMessage();   // no rss and channel opening

@@ -1,3 +1,4 @@
+#include "common/program_texts.h"
 #include "feed/http_results.h"
 
 #include <gtest/gtest.h>
