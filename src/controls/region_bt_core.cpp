@@ -189,6 +189,7 @@ std::optional<PixelRegion> RegionBtCore::BuildRegion(int kind) const {
 void RegionBtCore::RebuildRegions() {
     if (images_.Count() > 0 && images_.ImageOfKind(biMask) != nullptr) {
         face_ = PixelBuffer24(width_, height_);
+        faceKind_ = 0;
         hotRegion_ = BuildRegion(biMask);
         clipRegion_ = BuildRegion(biClip);
         if (hotRegion_ && clipRegion_)
@@ -202,6 +203,7 @@ void RegionBtCore::RebuildRegions() {
         hotRegion_.reset();
         clipRegion_.reset();
         face_.reset();
+        faceKind_ = 0;
     }
 }
 
@@ -210,8 +212,10 @@ RegionBtActions RegionBtCore::SetBounds(int left, int top, int width, int height
     top_ = top;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    if (face_ && (face_->width != width_ || face_->height != height_))
+    if (face_ && (face_->width != width_ || face_->height != height_)) {
         face_.reset();
+        faceKind_ = 0;
+    }
     state_ = 0;
     RebuildRegions();
     RegionBtActions actions;
@@ -254,6 +258,7 @@ bool RegionBtCore::SetState(int kind) {
         return false;
     state_ = kind;
     images_.CopyKindTo(kind, &*face_);
+    faceKind_ = kind;
     return true;
 }
 

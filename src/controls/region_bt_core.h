@@ -149,6 +149,8 @@ public:
     int State() const { return state_; }
     bool Hot() const { return hot_; }
     const std::optional<PixelBuffer24>& Face() const { return face_; }
+    // The kind of the image that Face holds, 0 when it holds none yet.
+    int FaceKind() const { return faceKind_; }
     const std::optional<PixelRegion>& HotRegion() const { return hotRegion_; }
     const std::optional<PixelRegion>& ClipRegion() const { return clipRegion_; }
     bool LeaveTimerRunning() const { return leaveTimer_; }
@@ -184,6 +186,7 @@ private:
     bool hot_ = false;
     bool leaveTimer_ = false;
     std::optional<PixelBuffer24> face_;
+    int faceKind_ = 0;
     std::optional<PixelRegion> hotRegion_;
     std::optional<PixelRegion> clipRegion_;
 };
