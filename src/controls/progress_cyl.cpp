@@ -45,6 +45,20 @@ void TProgressCyl::Apply(const ProgressUpdate& update) {
         this->update();
 }
 
+void TProgressCyl::SyncSize() {
+    // A hidden widget learns of a new size only when it is shown; the figures must be right
+    // before that too.
+    if (ready_ && (core_.Width() != width() || core_.Height() != height()))
+        ResizeBar();
+}
+
+void TProgressCyl::ResizeBar() {
+    const ProgressUpdate update = core_.Resize(width(), height());
+    if (update.repaint && textMask_)
+        textMask_ = QImage(width(), height(), QImage::Format_RGB32);
+    Apply(update);
+}
+
 RgbColor TProgressCyl::Resolve(const ControlColor& color) const { return ToRgb(color.Resolve(palette())); }
 
 void TProgressCyl::RefreshColors() {
@@ -117,15 +131,30 @@ void TProgressCyl::SetForeStyle(const TPCColorStyle& value) { Apply(core_.SetFor
 
 // --- Bevels, effects, orientation --------------------------------------------------------------
 
-void TProgressCyl::SetBevelInner(TBevelCut value) { Apply(core_.SetBevelInner(value)); }
+void TProgressCyl::SetBevelInner(TBevelCut value) {
+    SyncSize();
+    Apply(core_.SetBevelInner(value));
+}
 
-void TProgressCyl::SetBevelOuter(TBevelCut value) { Apply(core_.SetBevelOuter(value)); }
+void TProgressCyl::SetBevelOuter(TBevelCut value) {
+    SyncSize();
+    Apply(core_.SetBevelOuter(value));
+}
 
-void TProgressCyl::SetBevelWidth(int value) { Apply(core_.SetBevelWidth(value)); }
+void TProgressCyl::SetBevelWidth(int value) {
+    SyncSize();
+    Apply(core_.SetBevelWidth(value));
+}
 
-void TProgressCyl::SetBorderWidth(int value) { Apply(core_.SetBorderWidth(value)); }
+void TProgressCyl::SetBorderWidth(int value) {
+    SyncSize();
+    Apply(core_.SetBorderWidth(value));
+}
 
-void TProgressCyl::SetCylinderEffect(TCylinderEffect value) { Apply(core_.SetCylinderEffect(value)); }
+void TProgressCyl::SetCylinderEffect(TCylinderEffect value) {
+    SyncSize();
+    Apply(core_.SetCylinderEffect(value));
+}
 
 void TProgressCyl::SetFontEffect(TFontEffect value) {
     if (value == fontEffect_ || value > feShadowBottomRight)
@@ -146,6 +175,7 @@ void TProgressCyl::SetFontOrientation(TFontOrientation value) {
 void TProgressCyl::SetOrientation(TProgressBarOrientation value) {
     if (value == core_.Orientation())
         return;
+    SyncSize();
     fontOrientation_ = value == pbVertical ? foBottomToTop : foLeftToRight;
     ProgressUpdate update = core_.SetOrientation(value);
     update.repaint = true;
@@ -164,11 +194,20 @@ void TProgressCyl::PrepareTextEffect() {
 
 // --- Range and position ------------------------------------------------------------------------
 
-void TProgressCyl::SetMin(std::int32_t value) { Apply(core_.SetMin(value)); }
+void TProgressCyl::SetMin(std::int32_t value) {
+    SyncSize();
+    Apply(core_.SetMin(value));
+}
 
-void TProgressCyl::SetMax(std::int32_t value) { Apply(core_.SetMax(value)); }
+void TProgressCyl::SetMax(std::int32_t value) {
+    SyncSize();
+    Apply(core_.SetMax(value));
+}
 
-void TProgressCyl::SetPosition(std::int32_t value) { Apply(core_.SetPosition(value)); }
+void TProgressCyl::SetPosition(std::int32_t value) {
+    SyncSize();
+    Apply(core_.SetPosition(value));
+}
 
 // --- Text --------------------------------------------------------------------------------------
 
@@ -247,11 +286,12 @@ void TProgressCyl::DrawText(QImage& frame) {
 // --- Painting and events -----------------------------------------------------------------------
 
 QImage TProgressCyl::RenderFrame(qreal devicePixelRatio) {
+    SyncSize();
     if (!core_.Render(buffer_))
         return {};
-    QImage frame = QImage(buffer_.bytes.data(), buffer_.width, buffer_.height, buffer_.width * 3,
-                          QImage::Format_RGB888)
-                       .convertToFormat(QImage::Format_RGB32);
+    QImage frame =
+        QImage(buffer_.bytes.data(), buffer_.width, buffer_.height, buffer_.width * 3, QImage::Format_RGB888)
+            .convertToFormat(QImage::Format_RGB32);
     if (devicePixelRatio != 1.0) {
         // Shading and bevels are exact pixel figures: scale them without smoothing, then draw
         // the text at the screen's own resolution.
@@ -277,12 +317,8 @@ void TProgressCyl::paintEvent(QPaintEvent* /*event*/) {
 
 void TProgressCyl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!ready_)
-        return;
-    const ProgressUpdate update = core_.Resize(width(), height());
-    if (update.repaint && textMask_)
-        textMask_ = QImage(width(), height(), QImage::Format_RGB32);
-    Apply(update);
+    if (ready_)
+        ResizeBar();
 }
 
 void TProgressCyl::enterEvent(QEnterEvent* event) {

@@ -16,7 +16,7 @@ namespace quillfox {
 // resolved again whenever the desktop's colours change.
 class ControlColor {
 public:
-    ControlColor(const QColor& color) : color_(color) {} // NOLINT: implicit on purpose
+    ControlColor(const QColor& color) : color_(color) {}   // NOLINT: implicit on purpose
     ControlColor(Qt::GlobalColor color) : color_(color) {} // NOLINT: implicit on purpose
     static ControlColor System(QPalette::ColorRole role) {
         ControlColor c{QColor()};
@@ -139,6 +139,8 @@ protected:
 
 private:
     void Apply(const ProgressUpdate& update);
+    void SyncSize();
+    void ResizeBar();
     RgbColor Resolve(const ControlColor& color) const;
     void RefreshColors();
     void PrepareTextEffect();

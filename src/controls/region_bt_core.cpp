@@ -73,7 +73,7 @@ PixelRegion PixelRegion::Intersected(const PixelRegion& other) const {
 // --- Items and collection ----------------------------------------------------------------------
 
 std::string TBitmapCollectionItem::DisplayName() const {
-    static constexpr std::array<const char*, 7> kNames{"undefined", "Mask", "Normal", "Over",
+    static constexpr std::array<const char*, 7> kNames{"undefined", "Mask",    "Normal", "Over",
                                                        "Push",      "Disable", "Clip"};
     if (kind_ == biNone || kind_ > biClip)
         return kNames[0];

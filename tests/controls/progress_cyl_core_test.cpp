@@ -44,7 +44,8 @@ TEST_P(HorizontalPosition, GivesExtentAndBarEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DownloadBar, HorizontalPosition,
-                         testing::Values(std::tuple{0, 0, 3}, std::tuple{50, 85, 87}, std::tuple{100, 171, 173}));
+                         testing::Values(std::tuple{0, 0, 3}, std::tuple{50, 85, 87},
+                                         std::tuple{100, 171, 173}));
 
 TEST(ProgressCylCore, VerticalBarCountsFromTheBottom) {
     ProgressCylCore bar = VerticalBar();
@@ -74,7 +75,8 @@ TEST(ProgressCylCore, FillIsShadedRowByRowAroundTheLineOfLight) {
     for (int y = 2; y <= 11; ++y) {
         const int m = distances[y - 2];
         const auto channel = [&](float factor) { return static_cast<int>((255.0 - m * 25.0) * factor); };
-        const RgbColor expected{static_cast<std::uint8_t>(channel(n[0])), static_cast<std::uint8_t>(channel(n[1])),
+        const RgbColor expected{static_cast<std::uint8_t>(channel(n[0])),
+                                static_cast<std::uint8_t>(channel(n[1])),
                                 static_cast<std::uint8_t>(channel(n[2]))};
         EXPECT_EQ(cylinder.Pixel(10, y), expected) << "row " << y;
         EXPECT_EQ(cylinder.Pixel(86, y), expected) << "row " << y;
@@ -95,7 +97,7 @@ TEST(ProgressCylCore, LeadingLineAndEmptyPartUseTheirOwnColours) {
     bar.SetPosition(50);
     PixelBuffer24 cylinder(175, 14);
     bar.RenderCylinder(cylinder);
-    EXPECT_EQ(cylinder.Pixel(87, 5), (RgbColor{255, 63, 63}));  // factor 1 and 0.25 at m = 0
+    EXPECT_EQ(cylinder.Pixel(87, 5), (RgbColor{255, 63, 63})); // factor 1 and 0.25 at m = 0
     EXPECT_EQ(cylinder.Pixel(88, 5), (RgbColor{63, 63, 255}));
     EXPECT_EQ(cylinder.Pixel(86, 5), (RgbColor{255, 255, 255})); // white fill, full light
 }
@@ -135,11 +137,11 @@ TEST(ProgressCylCore, FramesFollowTheBevelStyles) {
     ASSERT_TRUE(bar.Render(picture));
     const RgbColor light{192, 192, 192};
     const RgbColor dark{64, 64, 64};
-    EXPECT_EQ(picture.Pixel(0, 0), dark);     // outer lowered: shadow on top and left
-    EXPECT_EQ(picture.Pixel(149, 0), light);  // top-right corner takes the bottom colour
-    EXPECT_EQ(picture.Pixel(0, 21), light);   // and so does bottom-left
+    EXPECT_EQ(picture.Pixel(0, 0), dark);    // outer lowered: shadow on top and left
+    EXPECT_EQ(picture.Pixel(149, 0), light); // top-right corner takes the bottom colour
+    EXPECT_EQ(picture.Pixel(0, 21), light);  // and so does bottom-left
     EXPECT_EQ(picture.Pixel(149, 21), light);
-    EXPECT_EQ(picture.Pixel(3, 3), light);    // inner raised: highlight on top and left
+    EXPECT_EQ(picture.Pixel(3, 3), light); // inner raised: highlight on top and left
     EXPECT_EQ(picture.Pixel(146, 18), dark);
     EXPECT_EQ(picture.Pixel(1, 1), bar.Color()); // the border between the bevels
     EXPECT_EQ(picture.Pixel(4, 4), bar.BackBorderColor());
