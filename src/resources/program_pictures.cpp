@@ -69,11 +69,13 @@ void UsePictures(TRegionBt* button, const RegionButtonPictures& pictures) {
 
 QIcon ImageListIcon(int index) {
     static const char* const kNames[kImageListCount] = {
-        "headlines",     "prompt",       "editions",            "topic_world",  "topic_national", "topic_business",
-        "topic_scitech", "topic_sports", "topic_entertainment", "topic_health", "topic_popular",  "topic_top"};
+        "headlines",           "prompt",         "editions",      "topic_world",
+        "topic_national",      "topic_business", "topic_scitech", "topic_sports",
+        "topic_entertainment", "topic_health",   "topic_popular", "topic_top"};
     if (index < 0 || index >= kImageListCount)
         return {};
-    return IconWithSharpVariant(QStringLiteral("list/%1_%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(kNames[index])));
+    return IconWithSharpVariant(
+        QStringLiteral("list/%1_%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(kNames[index])));
 }
 
 QList<QIcon> MainImageList() {
