@@ -253,13 +253,13 @@ void TProgressCyl::DrawText(QImage& frame) {
         else if (fontOrientation_ == foBottomToTop)
             painter.rotate(-90);
         painter.setPen(color);
-        painter.setFont(font());
         painter.drawText(QPointF(0, metrics.ascent()), text);
         painter.restore();
     };
 
     if (fontEffect_ != feInvert) {
         QPainter painter(&frame);
+        painter.setFont(font());
         if (fontEffect_ != feNone)
             draw(painter, shadowOffset_, fontShadowColor_.Resolve(palette()));
         draw(painter, 0, fontColor_);
@@ -272,7 +272,11 @@ void TProgressCyl::DrawText(QImage& frame) {
     textMask_->setDevicePixelRatio(frame.devicePixelRatio());
     textMask_->fill(Qt::black);
     {
+        // Without anti-aliasing every text pixel inverts fully, so the text stays crisp.
         QPainter maskPainter(&*textMask_);
+        QFont crisp = font();
+        crisp.setStyleStrategy(QFont::NoAntialias);
+        maskPainter.setFont(crisp);
         draw(maskPainter, 0, Qt::white);
     }
     for (int y = 0; y < frame.height(); ++y) {
