@@ -68,6 +68,16 @@ private:
 
     QColor Shown(QPoint at) { return window_->grab().toImage().pixelColor(button_->pos() + at); }
 
+    // Moves the real pointer as well as sending the move: the leave timer reads the real one.
+    static void Hover(QWidget* widget, QPoint at) {
+        const QPoint global = widget->mapToGlobal(at);
+        QCursor::setPos(global);
+        // Let the display's own pointer events arrive first, then send the move.
+        QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000);
+        QTest::qWait(20);
+        QTest::mouseMove(widget, at);
+    }
+
 private Q_SLOTS:
     void init() {
         window_ = new QWidget;
@@ -84,7 +94,8 @@ private Q_SLOTS:
         button_->setToolTip(QStringLiteral("Minimize"));
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
-        QTest::mouseMove(window_, QPoint(5, 5));
+        Hover(window_, QPoint(5, 5));
+        QTRY_COMPARE(QCursor::pos(), window_->mapToGlobal(QPoint(5, 5)));
     }
 
     void cleanup() {
@@ -109,19 +120,19 @@ private Q_SLOTS:
         QSignalSpy entered(button_, &TRegionBt::OnMouseEnterHot);
         QSignalSpy left(button_, &TRegionBt::OnMouseLeaveHot);
         // (Qt Test reads the point (0, 0) as the widget's centre, so another corner is used.)
-        QTest::mouseMove(button_, QPoint(0, 16)); // magenta: not hot
+        Hover(button_, QPoint(0, 16)); // magenta: not hot
         QTRY_VERIFY(!button_->HintEnabled());
         QCOMPARE(button_->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(button_->State(), int(biNormal));
 
-        QTest::mouseMove(button_, QPoint(5, 5));
+        Hover(button_, QPoint(5, 5));
         QTRY_COMPARE(button_->State(), int(biOver));
         QCOMPARE(button_->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(button_->HintEnabled());
         QCOMPARE(entered.count(), 1);
         QCOMPARE(Shown({5, 5}), kOver);
 
-        QTest::mouseMove(button_, QPoint(24, 0));
+        Hover(button_, QPoint(24, 0));
         QTRY_COMPARE(button_->State(), int(biNormal));
         QCOMPARE(button_->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!button_->HintEnabled());
@@ -191,7 +202,7 @@ private Q_SLOTS:
     }
 
     void disablingWithoutDisabledImageKeepsTheLastImage() {
-        QTest::mouseMove(button_, QPoint(5, 5));
+        Hover(button_, QPoint(5, 5));
         QTRY_COMPARE(button_->State(), int(biOver));
         button_->setEnabled(false);
         QCOMPARE(button_->State(), 0);
@@ -203,7 +214,7 @@ private Q_SLOTS:
 
     void leaveTimerCatchesAPointerThatJumpedAway() {
         QSignalSpy left(button_, &TRegionBt::OnMouseLeaveHot);
-        QTest::mouseMove(button_, QPoint(5, 5));
+        Hover(button_, QPoint(7, 6));
         QTRY_COMPARE(button_->State(), int(biOver));
         // The pointer leaves without any mouse move reaching the button.
         QCursor::setPos(window_->mapToGlobal(QPoint(5, 50)));
