@@ -73,7 +73,7 @@ private:
         const QPoint global = widget->mapToGlobal(at);
         QCursor::setPos(global);
         // Let the display's own pointer events arrive first, then send the move.
-        QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000));
         QTest::qWait(20);
         QTest::mouseMove(widget, at);
     }
