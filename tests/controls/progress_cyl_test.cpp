@@ -213,6 +213,21 @@ private Q_SLOTS:
         QTRY_COMPARE(left.count(), 1);
     }
 
+    void drawsAtTwiceTheScaleWithTheSameFigures() {
+        TProgressCyl bar;
+        MakeDownloadBar(bar);
+        bar.SetForeColor(QColor(97, 167, 205));
+        bar.SetPosition(50);
+        const QImage one = bar.RenderFrame(1.0);
+        const QImage two = bar.RenderFrame(2.0);
+        QCOMPARE(two.size(), QSize(350, 28));
+        QCOMPARE(two.devicePixelRatio(), 2.0);
+        for (int y = 0; y < 14; ++y) {
+            QCOMPARE(two.pixelColor(2 * 40, 2 * y), one.pixelColor(40, y));
+            QCOMPARE(two.pixelColor(2 * 40 + 1, 2 * y + 1), one.pixelColor(40, y));
+        }
+    }
+
     void followsTheDesktopColours() {
         TProgressCyl bar;
         bar.resize(150, 22);
