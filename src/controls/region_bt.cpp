@@ -1,0 +1,230 @@
+#include "controls/region_bt.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
+
+namespace quillfox {
+
+PixelBuffer24 ToPixelBuffer(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    PixelBuffer24 picture(rgb.width(), rgb.height());
+    for (int y = 0; y < picture.height; ++y) {
+        const uchar* line = rgb.constScanLine(y);
+        std::copy(line, line + static_cast<std::ptrdiff_t>(picture.width) * 3,
+                  picture.bytes.begin() + static_cast<std::ptrdiff_t>(picture.Offset(0, y)));
+    }
+    return picture;
+}
+
+namespace {
+
+QImage ToImage(const PixelBuffer24& picture) {
+    if (picture.width == 0 || picture.height == 0)
+        return {};
+    return QImage(picture.bytes.data(), picture.width, picture.height, picture.width * 3,
+                  QImage::Format_RGB888)
+        .copy();
+}
+
+} // namespace
+
+TRegionBt::TRegionBt(QWidget* parent) : QWidget(parent) {
+    // Mouse moves arrive without a pressed button too, so the hover look can follow the pointer.
+    setMouseTracking(true);
+    resize(core_.Width(), core_.Height());
+    SyncBounds();
+}
+
+TRegionBt::~TRegionBt() = default;
+
+QColor TRegionBt::RegionColor() const {
+    const RgbColor key = RgbColor::FromColorRef(core_.RegionColor());
+    return QColor(key.red, key.green, key.blue);
+}
+
+void TRegionBt::SetRegionColor(const QColor& value) {
+    const QColor rgb = value.toRgb();
+    const RgbColor key{static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                       static_cast<std::uint8_t>(rgb.blue())};
+    Apply(core_.SetRegionColor(key.ToColorRef()));
+    RebuildClip();
+}
+
+void TRegionBt::SetShowHotHint(bool value) {
+    if (value == core_.ShowHotHint())
+        return;
+    core_.SetShowHotHint(value);
+    // Turned on: the hint may show only over the hot region; turned off: no hint at all.
+    showHint_ = value && core_.Hot();
+    if (!showHint_)
+        QToolTip::hideText();
+}
+
+void TRegionBt::SetCursorHotHand(bool value) {
+    if (value == core_.CursorHotHand())
+        return;
+    core_.SetCursorHotHand(value);
+    if (!value)
+        unsetCursor();
+}
+
+void TRegionBt::SetImages(const TBitmaps& images, const std::array<QImage, 7>& highResolution) {
+    highResolution_ = highResolution;
+    core_.SetImages(images);
+    resize(core_.Width(), core_.Height());
+    SyncBounds();
+}
+
+bool TRegionBt::SetState(int kind) {
+    if (!core_.SetState(kind))
+        return false;
+    update();
+    return true;
+}
+
+QRegion TRegionBt::HotRegion() const {
+    QRegion region;
+    if (const auto& hot = core_.HotRegion()) {
+        for (const PixelRegion::Run& run : hot->Runs())
+            region += QRect(run.left - core_.Left(), run.y - core_.Top(), run.right - run.left, 1);
+    }
+    return region;
+}
+
+void TRegionBt::SyncBounds() {
+    core_.SetBounds(x(), y(), width(), height());
+    RebuildClip();
+    update();
+}
+
+void TRegionBt::RebuildClip() {
+    clip_ = QRegion();
+    hasClip_ = core_.ClipRegion().has_value();
+    if (hasClip_) {
+        for (const PixelRegion::Run& run : core_.ClipRegion()->Runs())
+            clip_ += QRect(run.left - core_.Left(), run.y - core_.Top(), run.right - run.left, 1);
+    }
+}
+
+void TRegionBt::Apply(const RegionBtActions& actions) {
+    if (actions.startLeaveTimer && leaveTimer_ == nullptr) {
+        leaveTimer_ = new QTimer(this);
+        leaveTimer_->setInterval(100);
+        connect(leaveTimer_, &QTimer::timeout, this, &TRegionBt::LeaveCheck);
+        leaveTimer_->start();
+    }
+    if (actions.stopLeaveTimer && leaveTimer_ != nullptr) {
+        leaveTimer_->stop();
+        leaveTimer_->deleteLater();
+        leaveTimer_ = nullptr;
+    }
+    // The cursor is the button's own: it shows only while the pointer is over the button, so a
+    // hand can never stay behind elsewhere in the program.
+    if (actions.cursor == RegionBtActions::Cursor::Hand)
+        setCursor(Qt::PointingHandCursor);
+    else if (actions.cursor == RegionBtActions::Cursor::Default)
+        unsetCursor();
+    if (actions.hint == RegionBtActions::Hint::On) {
+        showHint_ = true;
+    } else if (actions.hint == RegionBtActions::Hint::Off) {
+        showHint_ = false;
+        QToolTip::hideText();
+    }
+    if (actions.repaint)
+        update();
+    QPointer<TRegionBt> self(this);
+    if (actions.enterHot)
+        Q_EMIT OnMouseEnterHot();
+    if (self && actions.leaveHot)
+        Q_EMIT OnMouseLeaveHot();
+}
+
+void TRegionBt::MovePointer(int dy) {
+    if (dy != 0)
+        QCursor::setPos(QCursor::pos() + QPoint(0, dy));
+}
+
+void TRegionBt::LeaveCheck() {
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    Apply(core_.LeaveCheck(at.x(), at.y()));
+}
+
+bool TRegionBt::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && (!showHint_ || toolTip().isEmpty())) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TRegionBt::paintEvent(QPaintEvent* /*event*/) {
+    const auto& face = core_.Face();
+    if (!face || face->width == 0 || face->height == 0)
+        return;
+    QPainter painter(this);
+    if (hasClip_)
+        painter.setClipRegion(clip_);
+    const QRect target(0, 0, face->width, face->height);
+    const int kind = core_.FaceKind();
+    const QImage& sharp = kind > 0 && kind < 7 ? highResolution_[static_cast<std::size_t>(kind)] : QImage();
+    if (devicePixelRatioF() > 1.0 && !sharp.isNull())
+        painter.drawImage(target, sharp);
+    else
+        painter.drawImage(target, ToImage(*face));
+}
+
+void TRegionBt::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    // Pushed only with the left button alone: no other button, no Shift or Control with it.
+    const bool leftAlone = event->buttons() == Qt::LeftButton &&
+                           (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) == 0;
+    Apply(core_.MouseMove(at.x(), at.y(), leftAlone));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TRegionBt::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const RegionBtActions actions = core_.MouseDown(event->button() == Qt::LeftButton, at.x(), at.y());
+    Apply(actions);
+    MovePointer(actions.movePointerBy);
+    QWidget::mousePressEvent(event);
+}
+
+void TRegionBt::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const RegionBtActions actions = core_.MouseUp(event->button() == Qt::LeftButton, at.x(), at.y());
+    Apply(actions);
+    if (actions.click) {
+        MovePointer(actions.movePointerBy);
+        // The click may close the window that holds the button.
+        QPointer<TRegionBt> self(this);
+        Q_EMIT OnClick();
+        if (!self)
+            return;
+        SetState(biOver);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TRegionBt::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SyncBounds();
+}
+
+void TRegionBt::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    SyncBounds();
+}
+
+void TRegionBt::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Apply(core_.SetEnabled(isEnabled()));
+}
+
+} // namespace quillfox
