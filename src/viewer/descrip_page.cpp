@@ -1,0 +1,56 @@
+#include "viewer/descrip_page.h"
+
+#include "common/qt_text.h"
+
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+
+namespace quillfox {
+
+TDescripPage::TDescripPage(QWebEngineProfile* profile, TOpenAddress openAddress, QObject* parent)
+    : QWebEnginePage(profile, parent), openAddress_(std::move(openAddress)) {
+    // Neither generated pages nor followed links may open windows of their own; the address is
+    // opened the way the program opens every address.
+    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (openAddress_)
+            openAddress_(ToUtf8(request.requestedUrl().toString(QUrl::FullyEncoded)));
+    });
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+}
+
+void TDescripPage::ShowGeneratedPage(const std::string& pageUtf8) {
+    // Scripts go off before the load starts; acceptNavigationRequest keeps them off for it.
+    SetScriptsEnabled(false);
+    setHtml(ToQString(pageUtf8));
+}
+
+bool TDescripPage::OpensInside(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (!isMainFrame)
+        return true; // frames follow the rules of the page that holds them
+    const QString scheme = url.scheme().toLower();
+    // setHtml shows the generated pages as data: documents, and the engine itself refuses
+    // to let a page navigate to a data: address, so a data: document is always ours.
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("about")) {
+        SetScriptsEnabled(false);
+        return true;
+    }
+    if (OpensInside(url)) {
+        SetScriptsEnabled(true);
+        return true;
+    }
+    if (type == NavigationTypeLinkClicked && openAddress_)
+        openAddress_(ToUtf8(url.toString(QUrl::FullyEncoded)));
+    return false;
+}
+
+void TDescripPage::SetScriptsEnabled(bool enabled) {
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+}
+
+} // namespace quillfox
