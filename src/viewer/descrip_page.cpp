@@ -31,19 +31,23 @@ bool TDescripPage::OpensInside(const QUrl& url) {
 }
 
 bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (!isMainFrame)
-        return true; // frames follow the rules of the page that holds them
     const QString scheme = url.scheme().toLower();
-    // setHtml shows the generated pages as data: documents, and the engine itself refuses
-    // to let a page navigate to a data: address, so a data: document is always ours.
-    if (scheme == QLatin1String("data") || scheme == QLatin1String("about")) {
+    const bool generated = scheme == QLatin1String("data") || scheme == QLatin1String("about");
+    if (isMainFrame && generated) {
+        // setHtml shows the generated pages as data: documents, and the engine itself refuses
+        // to let a page navigate to a data: address, so a data: document is always ours.
         SetScriptsEnabled(false);
         return true;
     }
     if (OpensInside(url)) {
-        SetScriptsEnabled(true);
+        if (isMainFrame)
+            SetScriptsEnabled(true);
         return true;
     }
+    if (!isMainFrame && (generated || scheme == QLatin1String("blob")))
+        return true; // frames of the page itself follow the rules of the page
+    // Any other scheme leaves the window, and only through the program's own opener: a
+    // navigation the engine accepted would be handed to the desktop unchecked.
     if (type == NavigationTypeLinkClicked && openAddress_)
         openAddress_(ToUtf8(url.toString(QUrl::FullyEncoded)));
     return false;

@@ -107,6 +107,20 @@ void DragGrip(TDescripForm* form, QPoint target) {
     QApplication::sendEvent(grip, &release);
 }
 
+// Presses the title bar, moves the mouse by `offset` and releases it.
+void DragTitleBar(TDescripForm* form, QPoint offset) {
+    QWidget* bar = form->TitleBar();
+    const QPointF local(200, 10);
+    const QPointF start = bar->mapToGlobal(local.toPoint());
+    const QPointF end = start + offset;
+    QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, local, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, end, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+}
+
 void SaveScreenshot(TDescripForm* form, const char* name) {
     const std::filesystem::path folder = test::BinaryDir() / "screenshots";
     std::filesystem::create_directories(folder);
@@ -192,6 +206,12 @@ private Q_SLOTS:
         QTRY_COMPARE(form->geometry(), available);
         QVERIFY(form->Enlarged());
         QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+
+        // The title bar drags the window (here without a window manager, by itself).
+        DragTitleBar(form, QPoint(30, 20));
+        QTRY_COMPARE(form->geometry(), QRect(70, 50, 420, 300));
+        DragTitleBar(form, QPoint(-30, -20));
         QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
 
         // The grip resizes, never below the minimum.
