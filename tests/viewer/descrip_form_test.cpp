@@ -80,17 +80,24 @@ bool ShowAndWait(TDescripForm* form, const std::string& page) {
     return finished.wait(EngineTimeout);
 }
 
-// Clicks the element with the given id with the mouse, as a user would.
-void ClickElement(TDescripForm* form, const QString& id) {
+QPoint ElementCentre(TDescripForm* form, const QString& id) {
     const QVariant centre = RunInIsolatedWorld(
         form, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
                              "return [Math.round(r.left+r.width/2),Math.round(r.top+r.height/2)];})()")
                   .arg(id));
     const QVariantList xy = centre.toList();
-    QVERIFY(xy.size() == 2);
-    QWidget* target = form->WebBrowser()->focusProxy();
-    QVERIFY(target != nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+}
+
+void HoverElement(TDescripForm* form, const QString& id) {
+    QTest::mouseMove(form->WebBrowser()->focusProxy(), ElementCentre(form, id));
+}
+
+// Clicks the element with the given id with the mouse, as a user would.
+void ClickElement(TDescripForm* form, const QString& id) {
+    const QPoint centre = ElementCentre(form, id);
+    QVERIFY(centre.x() >= 0);
+    QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::LeftButton, {}, centre);
 }
 
 // Presses the grip, moves the mouse to `target` on the screen and releases it there.
@@ -273,6 +280,11 @@ private Q_SLOTS:
         QTRY_COMPARE(program.openedAddresses.size(), size_t(2));
         QCOMPARE(program.openedAddresses[1], server_.Url("/a"));
         QCOMPARE(form->WebBrowser()->url(), shown);
+
+        // The status line shows the link under the mouse.
+        HoverElement(form, QStringLiteral("follow"));
+        QTRY_COMPARE(form->StatusLabel()->text(), QString::fromStdString(server_.Url("/b")));
+        QCOMPARE(form->StatusLabel()->toolTip(), form->StatusLabel()->text());
 
         // A page the user follows a link to runs its scripts, as in a browser.
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
