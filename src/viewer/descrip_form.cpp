@@ -281,8 +281,8 @@ void TDescripForm::CreateBrowser() {
     connect(forward, &QAction::changed, this, [this, forward] { forwBt_->setEnabled(forward->isEnabled()); });
     connect(page_, &QWebEnginePage::proxyAuthenticationRequired, this,
             [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
-                // Credentials the proxy refused are not offered again within the same load, so
-                // a wrong password ends in the proxy's refusal instead of an endless retry.
+                // The program offers its credentials once per load; a proxy that asks again has
+                // refused them, and the load ends with its refusal.
                 if (proxyAnswered_)
                     *authenticator = QAuthenticator(); // refuses
                 else
