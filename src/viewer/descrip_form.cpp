@@ -1,0 +1,470 @@
+#include "viewer/descrip_form.h"
+
+#include "common/gradient_image.h"
+#include "common/program_texts.h"
+#include "common/qt_text.h"
+#include "viewer/about_page.h"
+#include "viewer/descrip_page.h"
+#include "viewer/engine_proxy.h"
+#include "viewer/page_saving.h"
+
+#include <QAction>
+#include <QAuthenticator>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace quillfox {
+
+namespace {
+
+const QColor WindowColor(217, 220, 234);
+const QColor TitleBarColor(99, 109, 130);
+const QColor BottomBarColor(190, 196, 220);
+constexpr std::uint32_t TitleGradientCorner = 12168100; // RGB 164, 171, 185
+constexpr int TitleBarHeight = 20;
+constexpr int BottomBarHeight = 26;
+constexpr int DesignWidth = 350;
+constexpr int DesignHeight = 280;
+
+void Fill(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& hint,
+                              int left) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(left, 1, 24, 24);
+    button->setAutoRaise(true);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(hint);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(false);
+    return button;
+}
+
+// The grip's picture: three rows of small dots falling towards the bottom-right corner.
+QPixmap GripPicture() {
+    QPixmap picture(12, 12);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 2 - row; column < 3; ++column) {
+            const int x = 1 + column * 4;
+            const int y = 1 + row * 4;
+            painter.fillRect(x + 1, y + 1, 2, 2, QColor(255, 255, 255));
+            painter.fillRect(x, y, 2, 2, QColor(99, 109, 130));
+        }
+    return picture;
+}
+
+} // namespace
+
+TDescripDialogs TDescripDialogs::Standard() {
+    TDescripDialogs dialogs;
+    dialogs.ChooseSaveFile = [](QWidget* parent, const TSaveChoice& last) -> std::optional<TSaveChoice> {
+        const QStringList filters{QString::fromLatin1(WebPageFilter), QString::fromLatin1(TextOnlyFilter)};
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(last.FilterIndex - 1, filters.first()));
+        if (!last.FileName.isEmpty())
+            dialog.selectFile(last.FileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return TSaveChoice{dialog.selectedFiles().first(),
+                           static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    };
+    dialogs.AskYesNo = [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, ToQString(ProgramCaption()), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    dialogs.ShowError = [](QWidget* parent, const QString& message) {
+        QMessageBox::critical(parent, ToQString(ProgramCaption()), message);
+    };
+    return dialogs;
+}
+
+TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context),
+      dialogs_(TDescripDialogs::Standard()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(QStringLiteral("Description"));
+    Fill(this, WindowColor);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    topPanel_ = new QWidget(this);
+    topPanel_->setObjectName(QStringLiteral("TopPanel"));
+    Fill(topPanel_, TitleBarColor);
+    topImage_ = new QLabel(topPanel_);
+    topImage_->setGeometry(1, 1, 150, 18);
+    captionLabel_ = new QLabel(QStringLiteral("Description"), topPanel_);
+    captionLabel_->move(6, 3);
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPixelSize(11);
+    captionFont.setBold(true);
+    captionLabel_->setFont(captionFont);
+    QPalette captionPalette = captionLabel_->palette();
+    captionPalette.setColor(QPalette::WindowText, Qt::white);
+    captionLabel_->setPalette(captionPalette);
+    captionLabel_->setTextFormat(Qt::PlainText);
+    captionLabel_->adjustSize();
+    closeButtonPlace_ = new QWidget(topPanel_);
+    closeButtonPlace_->setObjectName(QStringLiteral("CloseButtonPlace"));
+    closeButtonPlace_->resize(41, 17);
+    for (QWidget* part : {static_cast<QWidget*>(topPanel_), static_cast<QWidget*>(topImage_),
+                          static_cast<QWidget*>(captionLabel_)})
+        part->installEventFilter(this);
+
+    centerPanel_ = new QFrame(this);
+    centerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    centerPanel_->setLineWidth(1);
+    Fill(centerPanel_, WindowColor);
+    browserPlace_ = new QWidget(centerPanel_);
+    browserPlace_->setObjectName(QStringLiteral("BrowserPlace"));
+    auto* browserLayout = new QVBoxLayout(browserPlace_);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+
+    bottomPanel_ = new QWidget(centerPanel_);
+    bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
+    Fill(bottomPanel_, BottomBarColor);
+    backBt_ = NavigationButton(bottomPanel_, QStyle::SP_ArrowBack, QStringLiteral("Backward"), 1);
+    forwBt_ = NavigationButton(bottomPanel_, QStyle::SP_ArrowForward, QStringLiteral("Forward"), 25);
+    stopBt_ = NavigationButton(bottomPanel_, QStyle::SP_BrowserStop, QStringLiteral("Stop"), 49);
+    progressPlace_ = new QWidget(bottomPanel_);
+    progressPlace_->setObjectName(QStringLiteral("ProgressPlace"));
+    progressPlace_->setGeometry(75, -2, 20, 30);
+    progressPlace_->hide();
+    statusLabel_ = new QLabel(bottomPanel_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->move(97, 6);
+    saveBt_ = new QToolButton(bottomPanel_);
+    saveBt_->setAutoRaise(true);
+    saveBt_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveBt_->setIconSize(QSize(16, 16));
+    saveBt_->setToolTip(QStringLiteral("Save this page..."));
+    resizeImage_ = new QLabel(bottomPanel_);
+    resizeImage_->setPixmap(GripPicture());
+    resizeImage_->setCursor(Qt::SizeFDiagCursor);
+    resizeImage_->setToolTip(QStringLiteral("Resize window"));
+    resizeImage_->installEventFilter(this);
+
+    connect(backBt_, &QToolButton::clicked, this, [this] {
+        if (webBrowser_ != nullptr)
+            webBrowser_->back();
+    });
+    connect(forwBt_, &QToolButton::clicked, this, [this] {
+        if (webBrowser_ != nullptr)
+            webBrowser_->forward();
+    });
+    connect(stopBt_, &QToolButton::clicked, this, [this] {
+        if (webBrowser_ != nullptr)
+            webBrowser_->stop();
+    });
+    connect(saveBt_, &QToolButton::clicked, this, &TDescripForm::SaveBtClick);
+
+    // Until the program's close button sits in the title bar, and for keyboard users after
+    // that, the window closes from the keyboard.
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+
+    setMinimumSize(MinClientWidth, MinClientHeight);
+    resize(DesignWidth, DesignHeight);
+    LayOut();
+}
+
+TDescripForm::~TDescripForm() {
+    // Pages go before the profile they belong to.
+    delete webBrowser_;
+    delete profile_;
+}
+
+void TDescripForm::LayOut() {
+    const int width = this->width();
+    const int height = this->height();
+    topPanel_->setGeometry(0, 0, width, TitleBarHeight);
+    closeButtonPlace_->move(width - 42, 1);
+    centerPanel_->setGeometry(0, TitleBarHeight, width, height - TitleBarHeight);
+    const QRect inside = centerPanel_->contentsRect();
+    bottomPanel_->setGeometry(inside.left(), inside.bottom() + 1 - BottomBarHeight, inside.width(),
+                              BottomBarHeight);
+    browserPlace_->setGeometry(inside.left(), inside.top(), inside.width(),
+                               inside.height() - BottomBarHeight);
+    const int barWidth = bottomPanel_->width();
+    statusLabel_->resize(std::max(0, barWidth - 97 - 46), 13);
+    saveBt_->setGeometry(barWidth - 39, 2, 20, 22);
+    resizeImage_->setGeometry(barWidth - 14, BottomBarHeight - 12, 12, 12);
+}
+
+void TDescripForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TDescripForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!firstShown_) {
+        firstShown_ = true;
+        PaintGradient(RgbColor::FromColorRef(TitleGradientCorner), topPanel_, topImage_);
+    }
+}
+
+void TDescripForm::closeEvent(QCloseEvent* event) {
+    // Closing while enlarged keeps the bounds the user chose, not the screen's.
+    const QRect bounds = enlarged_ && savedBounds_ ? *savedBounds_ : geometry();
+    context_.WindowPositions.DescrX = bounds.x();
+    context_.WindowPositions.DescrY = bounds.y();
+    context_.WindowPositions.DescrW = bounds.width();
+    context_.WindowPositions.DescrH = bounds.height();
+    enlarged_ = false;
+    context_.DescripWindowOpen = false;
+    event->accept();
+}
+
+void TDescripForm::SetCaption(const QString& caption) {
+    captionLabel_->setText(caption);
+    captionLabel_->adjustSize();
+    setWindowTitle(caption);
+}
+
+QString TDescripForm::Caption() const { return captionLabel_->text(); }
+
+void TDescripForm::CreateBrowser() {
+    // The engine starts with the first view; it must already see the program's proxy. Each
+    // window has a profile of its own, kept in memory only, whose network part reads the proxy
+    // when it is made, so a new window never uses an earlier window's proxy.
+    ApplyEngineProxy(context_.ProxySettings);
+    profile_ = new QWebEngineProfile();
+    webBrowser_ = new QWebEngineView(browserPlace_);
+    page_ = new TDescripPage(profile_, context_.OpenAddress, webBrowser_);
+    webBrowser_->setPage(page_);
+    browserPlace_->layout()->addWidget(webBrowser_);
+
+    connect(page_, &QWebEnginePage::loadStarted, this, &TDescripForm::OnLoadStarted);
+    connect(page_, &QWebEnginePage::loadProgress, this, &TDescripForm::OnLoadProgress);
+    connect(page_, &QWebEnginePage::loadFinished, this, &TDescripForm::OnLoadFinished);
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        statusLabel_->setText(url);
+        statusLabel_->setToolTip(url);
+    });
+    QAction* back = page_->action(QWebEnginePage::Back);
+    QAction* forward = page_->action(QWebEnginePage::Forward);
+    connect(back, &QAction::changed, this, [this, back] { backBt_->setEnabled(back->isEnabled()); });
+    connect(forward, &QAction::changed, this, [this, forward] { forwBt_->setEnabled(forward->isEnabled()); });
+    connect(page_, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
+                // The program offers its credentials once per load; a proxy that asks again has
+                // refused them, and the load ends with its refusal.
+                if (proxyAnswered_)
+                    *authenticator = QAuthenticator(); // refuses
+                else
+                    proxyAnswered_ =
+                        AnswerProxyAuthentication(context_.ProxySettings, proxyHost, authenticator);
+            });
+    webBrowser_->show();
+}
+
+void TDescripForm::LoadHtml(const std::string& pageUtf8) {
+    if (webBrowser_ == nullptr)
+        CreateBrowser();
+    page_->ShowGeneratedPage(pageUtf8);
+}
+
+void TDescripForm::ProxySettingsChanged() {
+    ApplyEngineProxy(context_.ProxySettings);
+    if (page_ == nullptr)
+        return;
+    // The engine looks at the application proxy again only when a request asks it for a proxy,
+    // and that request still goes the old way. A request to a closed loopback port makes the
+    // engine look now, before the user's next page, and goes nowhere: loopback is never proxied.
+    page_->download(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+}
+
+void TDescripForm::OnLoadStarted() {
+    loading_ = true;
+    proxyAnswered_ = false;
+    stopBt_->setEnabled(true);
+    progressPlace_->show();
+    Q_EMIT LoadStarted();
+}
+
+void TDescripForm::OnLoadProgress(int percent) {
+    if (!loading_)
+        return; // a report after the load is complete changes nothing
+    Q_EMIT LoadProgress(std::clamp(percent, 0, 100));
+}
+
+void TDescripForm::OnLoadFinished(bool ok) {
+    loading_ = false;
+    stopBt_->setEnabled(false);
+    progressPlace_->hide();
+    Q_EMIT LoadFinished(ok);
+    if (isActiveWindow())
+        webBrowser_->setFocus();
+}
+
+bool TDescripForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool onTitleBar = watched == topPanel_ || watched == topImage_ || watched == captionLabel_;
+    const bool onGrip = watched == resizeImage_;
+    if (!onTitleBar && !onGrip)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr)
+        return QWidget::eventFilter(watched, event);
+    const QPoint cursor = mouse->globalPosition().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (onGrip) {
+            resizing_ = true;
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton) {
+            // The window manager moves the window when it can; otherwise the window follows
+            // the mouse itself.
+            QWindow* window = windowHandle();
+            dragging_ = window == nullptr || !window->startSystemMove();
+            dragOffset_ = cursor - pos();
+            return true;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if (onGrip && resizing_) {
+            resize(std::max(MinClientWidth, cursor.x() - x()), std::max(MinClientHeight, cursor.y() - y()));
+            return true;
+        }
+        if (onTitleBar && dragging_) {
+            move(cursor - dragOffset_);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        resizing_ = false;
+        dragging_ = false;
+        return onGrip || onTitleBar;
+    case QEvent::MouseButtonDblClick:
+        if (onTitleBar && mouse->button() == Qt::LeftButton) {
+            dragging_ = false;
+            ToggleEnlarged();
+            return true;
+        }
+        return false;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TDescripForm::ToggleEnlarged() {
+    if (!enlarged_) {
+        enlarged_ = true;
+        savedBounds_ = geometry();
+        QScreen* screen = this->screen();
+        setGeometry(screen != nullptr ? screen->availableGeometry() : geometry());
+        return;
+    }
+    enlarged_ = false;
+    if (savedBounds_) {
+        setGeometry(*savedBounds_);
+        savedBounds_.reset();
+    }
+}
+
+void TDescripForm::SaveBtClick() {
+    if (webBrowser_ == nullptr || saving_ || !dialogs_.ChooseSaveFile)
+        return;
+    const std::optional<TSaveChoice> choice = dialogs_.ChooseSaveFile(this, lastSave_);
+    if (!choice || choice->FileName.isEmpty())
+        return;
+    const std::optional<TSaveKind> kind = SaveKindOfFilter(choice->FilterIndex);
+    if (!kind)
+        return;
+    const std::string chosen = QFile::encodeName(choice->FileName).toStdString();
+    const std::string completed = CompleteSaveName(chosen, *kind);
+    const QString completedName = QFile::decodeName(QByteArray::fromStdString(completed));
+    lastSave_ = {completedName, choice->FilterIndex};
+
+    // The dialog asked about the name as the user typed it; a name that the extension
+    // completed is asked about here, so that no file is replaced without consent.
+    bool replaceAllowed = completed == chosen;
+    if (!replaceAllowed && QFileInfo::exists(completedName)) {
+        const QString question =
+            QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?").arg(completedName);
+        if (!dialogs_.AskYesNo || !dialogs_.AskYesNo(this, question))
+            return;
+        replaceAllowed = true;
+    }
+    WriteBody(*choice, completed, replaceAllowed);
+}
+
+void TDescripForm::WriteBody(const TSaveChoice& choice, const std::string& fileName, bool replaceAllowed) {
+    const TSaveKind kind = *SaveKindOfFilter(choice.FilterIndex);
+    // The isolated world reads the document while the page's own scripts are off, and no page
+    // script can change what these lines see.
+    const QString script = kind == TSaveKind::skWebPage
+                               ? QStringLiteral("document.body ? document.body.innerHTML : null")
+                               : QStringLiteral("document.body ? document.body.innerText : null");
+    saving_ = true;
+    const QPointer<TDescripForm> self(this);
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                         [self, kind, fileName, replaceAllowed](const QVariant& body) {
+                             if (self.isNull())
+                                 return; // the window was closed meanwhile
+                             self->saving_ = false;
+                             if (body.typeId() != QMetaType::QString)
+                                 return; // no HTML document or no body: nothing to save
+                             const TSaveResult result = WriteSavedPage(
+                                 fileName, SavedFileBytes(kind, ToUtf8(body.toString())), replaceAllowed);
+                             if (result.Kind != TSaveResult::TKind::srWritten && self->dialogs_.ShowError)
+                                 self->dialogs_.ShowError(self, ToQString(result.Message));
+                         });
+}
+
+TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner) {
+    if (!form.isNull() && context.DescripWindowOpen) {
+        form->raise();
+        form->activateWindow();
+        return form;
+    }
+    context.DescripWindowOpen = true;
+    form = new TDescripForm(context, owner);
+    const TWindowPositions& positions = context.WindowPositions;
+    form->setGeometry(positions.DescrX, positions.DescrY,
+                      std::max(TDescripForm::MinClientWidth, positions.DescrW),
+                      std::max(TDescripForm::MinClientHeight, positions.DescrH));
+    form->show();
+    return form;
+}
+
+void ShowAboutPage(TDescripForm& form) {
+    form.SetCaption(ToQString(AboutCaption()));
+    form.LoadHtml(BuildAboutPage());
+}
+
+} // namespace quillfox

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "feed/proxy.h"
+#include "shell/window_positions.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quillfox {
+
+class TDescripPage;
+
+// What the description window needs from the program, handed over by the main window. The
+// references must outlive every description window.
+struct TDescripContext {
+    TWindowPositions& WindowPositions; // DescrX/Y/W/H: read at creation, written at close
+    bool& DescripWindowOpen;           // set while a description window exists
+    const TProxy& ProxySettings;       // answers a proxy's request for credentials
+    std::function<void(const std::string& address)> OpenAddress; // links that leave the window
+};
+
+// The save dialog's answer: the chosen name and filter index (1 web page, 2 text).
+struct TSaveChoice {
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+// The dialogs of the description window, replaceable so that tests can answer them.
+struct TDescripDialogs {
+    // Runs the save dialog offering `last`; none when the user cancels. The dialog itself asks
+    // before the name the user typed replaces an existing file.
+    std::function<std::optional<TSaveChoice>(QWidget* parent, const TSaveChoice& last)> ChooseSaveFile;
+    // A question with Yes and No; true for Yes.
+    std::function<bool(QWidget* parent, const QString& question)> AskYesNo;
+    // An error box.
+    std::function<void(QWidget* parent, const QString& message)> ShowError;
+
+    static TDescripDialogs Standard();
+};
+
+// The borderless description window: a title bar that drags and enlarges the window, the
+// embedded browser, and a bottom bar with Back, Forward, Stop, the hovered link, Save and a
+// resize grip. It deletes itself when closed, and records its bounds into the context then.
+//
+// The web engine is started by the first LoadHtml, not before. The places of the title bar's
+// close button and of the progress bar are empty widgets (CloseButtonPlace, ProgressPlace)
+// that the program's own controls go into; LoadStarted, LoadProgress and LoadFinished drive the
+// progress bar. Ctrl+W and Escape close the window.
+class TDescripForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int MinClientWidth = 350;
+    static constexpr int MinClientHeight = 240;
+
+    TDescripForm(const TDescripContext& context, QWidget* owner);
+    ~TDescripForm() override;
+
+    // Shows a complete HTML page given as UTF-8 bytes, replacing what was shown. Returns at
+    // once; the page appears as soon as the engine has it. Scripts of the page do not run.
+    void LoadHtml(const std::string& pageUtf8);
+
+    // Makes the engine follow changed proxy settings: call it whenever ProxySettings change
+    // while the window exists (a new window reads them itself).
+    void ProxySettingsChanged();
+
+    // The title bar's text; nothing in the window resets it.
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+
+    // Writes the body of the shown page to a file the user picks (the Save button).
+    void SaveBtClick();
+
+    // Replaces the dialogs (tests).
+    void SetDialogs(TDescripDialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    bool Enlarged() const { return enlarged_; }
+    // Enlarges to the screen's available area, or returns to the former bounds.
+    void ToggleEnlarged();
+
+    // Empty places, sized and anchored, for the close button (41 x 17, top right of the title
+    // bar) and the vertical progress bar (20 x 30, hidden until a load starts).
+    QWidget* CloseButtonPlace() const { return closeButtonPlace_; }
+    QWidget* ProgressPlace() const { return progressPlace_; }
+
+    // The browser, once the first page was shown; null before.
+    QWebEngineView* WebBrowser() const { return webBrowser_; }
+    QWidget* TitleBar() const { return topPanel_; }
+    QToolButton* BackButton() const { return backBt_; }
+    QToolButton* ForwardButton() const { return forwBt_; }
+    QToolButton* StopButton() const { return stopBt_; }
+    QToolButton* SaveButton() const { return saveBt_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
+    QLabel* ResizeGrip() const { return resizeImage_; }
+
+Q_SIGNALS:
+    void LoadStarted();
+    // The load's progress, 0 to 100; not reported once a load is complete.
+    void LoadProgress(int percent);
+    void LoadFinished(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateBrowser();
+    void LayOut();
+    void OnLoadStarted();
+    void OnLoadProgress(int percent);
+    void OnLoadFinished(bool ok);
+    void WriteBody(const TSaveChoice& choice, const std::string& fileName, bool replaceAllowed);
+
+    TDescripContext context_;
+    TDescripDialogs dialogs_;
+
+    QWidget* topPanel_ = nullptr;
+    QLabel* topImage_ = nullptr;
+    QLabel* captionLabel_ = nullptr;
+    QWidget* closeButtonPlace_ = nullptr;
+    QFrame* centerPanel_ = nullptr;
+    QWidget* browserPlace_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr;
+    QWebEngineView* webBrowser_ = nullptr;
+    TDescripPage* page_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    QToolButton* backBt_ = nullptr;
+    QToolButton* forwBt_ = nullptr;
+    QToolButton* stopBt_ = nullptr;
+    QWidget* progressPlace_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QToolButton* saveBt_ = nullptr;
+    QLabel* resizeImage_ = nullptr;
+
+    bool firstShown_ = false;
+    bool enlarged_ = false;
+    std::optional<QRect> savedBounds_;
+    bool loading_ = false;
+    bool proxyAnswered_ = false;
+    bool resizing_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+    TSaveChoice lastSave_;
+    bool saving_ = false;
+};
+
+// Makes sure the one description window exists and is in front: a new window is created at the
+// stored bounds and shown when none exists. `form` keeps track of the window between calls.
+TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
+
+// Shows the About page in `form` and gives the window the About caption, which stays until the
+// window closes.
+void ShowAboutPage(TDescripForm& form);
+
+} // namespace quillfox

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quillfox {
+
+// What the description window writes when it saves a page: the body of the shown document,
+// wrapped as a small web page or as its plain text.
+enum class TSaveKind { skWebPage, skText };
+
+// The save dialog's filters, in this order (filter index 1 and 2).
+inline constexpr const char* WebPageFilter = "Web page content (*.htm *.html)";
+inline constexpr const char* TextOnlyFilter = "Text only content (*.txt)";
+
+// The kind of content for the dialog's filter index (1 web page, 2 text); none for any other.
+std::optional<TSaveKind> SaveKindOfFilter(int filterIndex);
+
+// ".htm" or ".txt".
+std::string SaveExtension(TSaveKind kind);
+
+// The chosen name with the kind's extension appended when the name's last component has no dot
+// at all; any other name is returned unchanged ("my.page" and "news." keep their names).
+std::string CompleteSaveName(const std::string& fileName, TSaveKind kind);
+
+// The bytes of the saved file: "<html><body>" + the body's inner HTML + "</body></html>" for a
+// web page, the body's inner text alone for text. UTF-8 in, UTF-8 out, no byte-order mark.
+std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8);
+
+// The outcome of writing a saved page.
+struct TSaveResult {
+    enum class TKind { srWritten, srExists, srFailed };
+    TKind Kind = TKind::srWritten;
+    std::string Message; // for srExists and srFailed: names the file and the reason
+};
+
+// Creates `path` and writes `bytes` into it. An existing file is replaced only when
+// `replaceExisting` is set; otherwise the result is srExists and the file is left alone.
+// A file that cannot be created or written gives srFailed with the message
+// "Cannot create file \"<path>\". <reason>" (or "Cannot write file ..."); a file that this call
+// created is removed again.
+TSaveResult WriteSavedPage(const std::string& path, const std::string& bytes, bool replaceExisting);
+
+} // namespace quillfox

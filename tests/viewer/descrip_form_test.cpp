@@ -1,0 +1,528 @@
+#include "viewer/about_page.h"
+#include "viewer/descrip_form.h"
+#include "viewer/engine_proxy.h"
+#include "viewer/item_page.h"
+
+#include "support/http_test_server.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/tinyproxy.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace quillfox;
+
+namespace {
+
+constexpr int EngineTimeout = 30000;
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What a description window is given by the main window.
+struct TTestProgram {
+    TWindowPositions positions;
+    bool descripWindowOpen = false;
+    TProxy proxy;
+    std::vector<std::string> openedAddresses;
+    QPointer<TDescripForm> form;
+
+    TDescripContext Context() {
+        return {positions, descripWindowOpen, proxy,
+                [this](const std::string& address) { openedAddresses.push_back(address); }};
+    }
+    TDescripForm* Open() { return OpenDescripForm(form, Context(), nullptr); }
+};
+
+QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
+    QVariant result;
+    bool done = false;
+    form->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                              [&](const QVariant& value) {
+                                                  result = value;
+                                                  done = true;
+                                              });
+    if (!QTest::qWaitFor([&] { return done; }, EngineTimeout))
+        qWarning("script did not answer");
+    return result;
+}
+
+bool ShowAndWait(TDescripForm* form, const std::string& page) {
+    QSignalSpy finished(form, &TDescripForm::LoadFinished);
+    form->LoadHtml(page);
+    return finished.wait(EngineTimeout);
+}
+
+QPoint ElementCentre(TDescripForm* form, const QString& id) {
+    const QVariant centre = RunInIsolatedWorld(
+        form, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                             "return [Math.round(r.left+r.width/2),Math.round(r.top+r.height/2)];})()")
+                  .arg(id));
+    const QVariantList xy = centre.toList();
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+}
+
+void HoverElement(TDescripForm* form, const QString& id) {
+    QTest::mouseMove(form->WebBrowser()->focusProxy(), ElementCentre(form, id));
+}
+
+// Clicks the element with the given id with the mouse, as a user would.
+void ClickElement(TDescripForm* form, const QString& id) {
+    const QPoint centre = ElementCentre(form, id);
+    QVERIFY(centre.x() >= 0);
+    QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::LeftButton, {}, centre);
+}
+
+// Presses the grip, moves the mouse to `target` on the screen and releases it there.
+void DragGrip(TDescripForm* form, QPoint target) {
+    QLabel* grip = form->ResizeGrip();
+    const QPointF local(5, 5);
+    const QPointF start = grip->mapToGlobal(local.toPoint());
+    QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &press);
+    QMouseEvent move(QEvent::MouseMove, local, QPointF(target), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(target), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(grip, &release);
+}
+
+// Presses the title bar, moves the mouse by `offset` and releases it.
+void DragTitleBar(TDescripForm* form, QPoint offset) {
+    QWidget* bar = form->TitleBar();
+    const QPointF local(200, 10);
+    const QPointF start = bar->mapToGlobal(local.toPoint());
+    const QPointF end = start + offset;
+    QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, local, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, end, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+}
+
+void SaveScreenshot(TDescripForm* form, const char* name) {
+    const std::filesystem::path folder = test::BinaryDir() / "screenshots";
+    std::filesystem::create_directories(folder);
+    QTest::qWait(300); // let the compositor present the last frame
+    QVERIFY(form->grab().save(QString::fromStdString((folder / name).string()), "PNG"));
+}
+
+} // namespace
+
+class DescripFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    test::HttpTestServer server_;
+    std::atomic<bool> releaseSlowPage_{false};
+
+private Q_SLOTS:
+    void initTestCase() {
+        auto& http = server_.server();
+        http.Get("/a", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<html><body><p>Page A</p><a id=\"slow\" href=\"/slow\">slow</a></body></html>", "text/html");
+        });
+        http.Get("/b", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><script>document.title='script ran'</script></head>"
+                                 "<body>Page B</body></html>",
+                                 "text/html");
+        });
+        // Sends the start of a page and then nothing until released (or 20 s passed).
+        http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "text/html", [this](size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        sink.write("<html><body>slow", 16);
+                        return true;
+                    }
+                    for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    sink.done();
+                    return true;
+                });
+        });
+        server_.Start();
+    }
+
+    void cleanupTestCase() {
+        releaseSlowPage_ = true;
+        server_.Stop();
+    }
+
+    void showsItemsInOneWindowThatKeepsItsBounds() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 40, 30, 420, 300};
+        TDescripForm* form = program.Open();
+        QVERIFY(program.descripWindowOpen);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        QCOMPARE(form->Caption(), QStringLiteral("Description"));
+        QVERIFY(form->WebBrowser() == nullptr); // the engine waits for the first page
+
+        QVERIFY(ShowAndWait(form, BuildItemPage("First &amp; <i>foremost</i>", "<p>Rain on the plain.</p>",
+                                                "https://orbis.example/first",
+                                                "Tue, 15 Dec 2026 03:00:00 GMT", "en")));
+        QCOMPARE(
+            RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
+            QStringLiteral("First & foremost\n\nRain on the plain.\n\n[+]\n\nPublished date: Tue, 15 Dec "
+                           "2026 03:00:00 GMT"));
+        QVERIFY(!form->StopButton()->isEnabled());
+        SaveScreenshot(form, "item_page.png");
+
+        QCOMPARE(program.Open(), form); // a second item goes into the same window
+        QVERIFY(ShowAndWait(form, BuildItemPage("Second", "Snow", "", "", "")));
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
+                 QStringLiteral("Second\n\nSnow"));
+        QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        QTRY_VERIFY(form->BackButton()->isEnabled());
+
+        // Double-clicks on the title bar enlarge the window and bring it back exactly.
+        const QRect available = form->screen()->availableGeometry();
+        QLabel* caption = form->TitleBar()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(caption != nullptr);
+        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTRY_COMPARE(form->geometry(), available);
+        QVERIFY(form->Enlarged());
+        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+
+        // The title bar drags the window (here without a window manager, by itself).
+        DragTitleBar(form, QPoint(30, 20));
+        QTRY_COMPARE(form->geometry(), QRect(70, 50, 420, 300));
+        DragTitleBar(form, QPoint(-30, -20));
+        QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+
+        // The grip resizes, never below the minimum.
+        DragGrip(form, QPoint(form->x() + 500, form->y() + 330));
+        QTRY_COMPARE(form->size(), QSize(500, 330));
+        DragGrip(form, QPoint(form->x() + 10, form->y() + 10));
+        QTRY_COMPARE(form->size(), QSize(350, 240));
+        form->resize(420, 300);
+        QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+
+        // Closing while enlarged stores the bounds from before, and the next window opens there.
+        form->SetCaption(QStringLiteral("About Quillfox..."));
+        form->ToggleEnlarged();
+        QTRY_COMPARE(form->geometry(), available);
+        QTest::keyClick(form, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(program.form.isNull());
+        QVERIFY(!program.descripWindowOpen);
+        QCOMPARE(program.positions.DescrX, 40);
+        QCOMPARE(program.positions.DescrY, 30);
+        QCOMPARE(program.positions.DescrW, 420);
+        QCOMPARE(program.positions.DescrH, 300);
+
+        form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        QCOMPARE(form->Caption(), QStringLiteral("Description"));
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+
+        // A stored size below the minimum opens the window at the minimum.
+        program.positions.DescrW = 200;
+        program.positions.DescrH = 100;
+        form = program.Open();
+        QCOMPARE(form->size(), QSize(350, 240));
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void scriptsRunOnlyInPagesReachedByLinks() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const std::string description = "<script>document.title='script ran'</script>"
+                                        "<img src=\"data:,\" onerror=\"document.title='handler ran'\">"
+                                        "<a id=\"mail\" href=\"mailto:support@quillfox.example\">mail</a> "
+                                        "<a id=\"blank\" target=\"_blank\" href=\"" +
+                                        server_.Url("/a") + "\">new window</a> <a id=\"follow\" href=\"" +
+                                        server_.Url("/b") + "\">follow</a>";
+        QVERIFY(ShowAndWait(form, BuildItemPage("Scripts", description, "", "", "")));
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
+
+        // Other schemes and new windows leave the view through the program's own opener.
+        const QUrl shown = form->WebBrowser()->url();
+        ClickElement(form, QStringLiteral("mail"));
+        QTRY_COMPARE(program.openedAddresses.size(), size_t(1));
+        QCOMPARE(program.openedAddresses[0], std::string("mailto:support@quillfox.example"));
+        ClickElement(form, QStringLiteral("blank"));
+        QTRY_COMPARE(program.openedAddresses.size(), size_t(2));
+        QCOMPARE(program.openedAddresses[1], server_.Url("/a"));
+        QCOMPARE(form->WebBrowser()->url(), shown);
+
+        // The status line shows the link under the mouse.
+        HoverElement(form, QStringLiteral("follow"));
+        QTRY_COMPARE(form->StatusLabel()->text(), QString::fromStdString(server_.Url("/b")));
+        QCOMPARE(form->StatusLabel()->toolTip(), form->StatusLabel()->text());
+
+        // A page the user follows a link to runs its scripts, as in a browser.
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        ClickElement(form, QStringLiteral("follow"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/b"))));
+        QTRY_COMPARE(form->WebBrowser()->title(), QStringLiteral("script ran"));
+
+        // Back to the generated page: its scripts stay off.
+        finished.clear();
+        form->BackButton()->click();
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void backForwardAndStopFollowTheBrowser() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(!form->BackButton()->isEnabled());
+        QVERIFY(!form->ForwardButton()->isEnabled());
+        QVERIFY(!form->StopButton()->isEnabled());
+        QVERIFY(ShowAndWait(form, BuildItemPage("Links", "", server_.Url("/a"), "", "")));
+        QVERIFY(!form->BackButton()->isEnabled());
+
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        RunInIsolatedWorld(form, QStringLiteral("document.querySelector('a').id='more'"));
+        ClickElement(form, QStringLiteral("more"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+        QTRY_VERIFY(form->BackButton()->isEnabled());
+        QVERIFY(!form->ForwardButton()->isEnabled());
+
+        finished.clear();
+        form->BackButton()->click();
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url().scheme(), QStringLiteral("data"));
+        QTRY_VERIFY(form->ForwardButton()->isEnabled());
+        QTRY_VERIFY(!form->BackButton()->isEnabled());
+
+        finished.clear();
+        form->ForwardButton()->click();
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+
+        // A page that does not finish keeps Stop enabled until Stop is pressed.
+        QSignalSpy started(form, &TDescripForm::LoadStarted);
+        QSignalSpy progress(form, &TDescripForm::LoadProgress);
+        finished.clear();
+        ClickElement(form, QStringLiteral("slow"));
+        QVERIFY(started.wait(EngineTimeout));
+        QVERIFY(form->StopButton()->isEnabled());
+        QVERIFY(form->ProgressPlace()->isVisible());
+        QTest::qWait(1500);
+        QVERIFY(finished.isEmpty());
+        QVERIFY(form->StopButton()->isEnabled());
+        form->StopButton()->click();
+        QVERIFY(finished.wait(EngineTimeout));
+        QVERIFY(!form->StopButton()->isEnabled());
+        QVERIFY(!form->ProgressPlace()->isVisible());
+        for (const QList<QVariant>& report : progress)
+            QVERIFY(report[0].toInt() >= 0 && report[0].toInt() <= 100);
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void savesThePageAsWebPageOrText() {
+        test::TempDir folder;
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        TSaveChoice answer;
+        std::vector<TSaveChoice> offered;
+        std::vector<QString> questions;
+        bool yes = false;
+        std::vector<QString> errors;
+        TDescripDialogs dialogs;
+        dialogs.ChooseSaveFile = [&](QWidget*, const TSaveChoice& last) -> std::optional<TSaveChoice> {
+            offered.push_back(last);
+            return answer;
+        };
+        dialogs.AskYesNo = [&](QWidget*, const QString& question) {
+            questions.push_back(question);
+            return yes;
+        };
+        dialogs.ShowError = [&](QWidget*, const QString& message) { errors.push_back(message); };
+        form->SetDialogs(dialogs);
+
+        const std::string body = "<p>Gr\xC3\xBC\xC3\x9F"
+                                 "e &amp; <b>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</b></p>";
+        QVERIFY(ShowAndWait(form, "<html><head><meta http-equiv=\"Content-Language\" content=\"de\"></head>"
+                                  "<body bgcolor=\"#D9DCEA\">" +
+                                      body + "</body></html>"));
+        const std::filesystem::path news = folder.path() / "news";
+        const std::filesystem::path newsHtm = folder.path() / "news.htm";
+        const std::filesystem::path newsTxt = folder.path() / "news.txt";
+
+        answer = {QString::fromStdString(news.string()), 1};
+        form->SaveBtClick();
+        QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
+        QCOMPARE(offered.back().FileName, QString());
+        QCOMPARE(offered.back().FilterIndex, 1);
+
+        answer = {QString::fromStdString(news.string()), 2};
+        form->SaveBtClick();
+        QTRY_COMPARE(ReadFile(newsTxt), std::string("Gr\xC3\xBC\xC3\x9F"
+                                                    "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));
+        // The dialog offers the last name, completed, and the last filter.
+        form->SaveBtClick();
+        QCOMPARE(offered.back().FileName, QString::fromStdString(newsTxt.string()));
+        QCOMPARE(offered.back().FilterIndex, 2);
+
+        // A name completed with an extension never replaces a file without consent.
+        std::ofstream(newsHtm, std::ios::trunc) << "precious";
+        answer = {QString::fromStdString(news.string()), 1};
+        yes = false;
+        form->SaveBtClick();
+        QCOMPARE(questions.size(), size_t(2)); // news.txt existed too
+        QVERIFY(questions[1].contains(QString::fromStdString(newsHtm.string())));
+        QTest::qWait(500);
+        QCOMPARE(ReadFile(newsHtm), std::string("precious"));
+        yes = true;
+        form->SaveBtClick();
+        QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
+
+        // A file that cannot be created gives an error naming it and the reason.
+        const std::string unwritable = (folder.path() / "missing" / "news.htm").string();
+        answer = {QString::fromStdString(unwritable), 1};
+        form->SaveBtClick();
+        QTRY_COMPARE(errors.size(), size_t(1));
+        QCOMPARE(errors[0], QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                .arg(QString::fromStdString(unwritable)));
+        QCOMPARE(questions.size(), size_t(3));
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void aboutPageLogoGoesThroughTheProgramsProxy() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 450, 340};
+        test::Tinyproxy open;
+        test::Tinyproxy guarded("reader", "s3cret");
+        const auto logoRequests = [](const test::Tinyproxy& proxy) {
+            return Count(proxy.Log(), "CONNECT quillfox.example:443");
+        };
+        // tinyproxy forwards a request only after it accepted the credentials; the host does not
+        // resolve here, which its log then names.
+        const auto forwarded = [](const test::Tinyproxy& proxy, const std::string& host) {
+            return Count(proxy.Log(), "opensock: Could not retrieve address info for " + host + ":");
+        };
+
+        program.proxy = {false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        ShowAboutPage(*form);
+        QCOMPARE(form->Caption(), QStringLiteral("About Quillfox..."));
+        QTRY_COMPARE_WITH_TIMEOUT(logoRequests(open), 1, EngineTimeout);
+        SaveScreenshot(form, "about_page.png");
+
+        // An item page keeps the About caption.
+        QVERIFY(ShowAndWait(form, BuildItemPage("Item", "x", "", "", "")));
+        QCOMPARE(form->Caption(), QStringLiteral("About Quillfox..."));
+
+        // Changed settings take effect for the next page; a proxy that asks for credentials
+        // gets none while Authenticate is clear...
+        program.proxy = {false, true, "127.0.0.1", std::to_string(guarded.port()), false, "reader", "s3cret"};
+        form->ProxySettingsChanged();
+        QTest::qWait(1000);
+        ShowAboutPage(*form);
+        QTRY_VERIFY_WITH_TIMEOUT(logoRequests(guarded) >= 1, EngineTimeout);
+        QCOMPARE(logoRequests(open), 1);
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(Count(guarded.Log(), "GET http://page.invalid/ HTTP"), 1);
+        QCOMPARE(forwarded(guarded, "page.invalid"), 0);
+        QCOMPARE(forwarded(guarded, "quillfox.example"), 0);
+
+        // ...and the user's credentials once it is set. The engine offers credentials to a proxy
+        // for the pages the user opens; a picture of another site asks for none of its own, and
+        // travels with the credentials the proxy has accepted for such a page.
+        program.proxy.Authenticate = true;
+        form->ProxySettingsChanged();
+        QTest::qWait(1000);
+        finished.clear();
+        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        QVERIFY(finished.wait(EngineTimeout));
+        QTRY_COMPARE_WITH_TIMEOUT(forwarded(guarded, "page.invalid"), 1, EngineTimeout);
+        ShowAboutPage(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarded(guarded, "quillfox.example"), 1, EngineTimeout);
+
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+
+        // A new window follows the settings of the moment.
+        program.proxy = {false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""};
+        const int guardedBefore = logoRequests(guarded);
+        form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        ShowAboutPage(*form);
+        QTRY_COMPARE_WITH_TIMEOUT(logoRequests(open), 2, EngineTimeout);
+        QCOMPARE(logoRequests(guarded), guardedBefore);
+
+        // A wrong password ends in the proxy's refusal: the page finishes, nothing is forwarded.
+        program.proxy = {false, true, "127.0.0.1", std::to_string(guarded.port()), true, "reader", "wrong"};
+        form->ProxySettingsChanged();
+        QTest::qWait(1000);
+        const int pagesForwarded = forwarded(guarded, "page.invalid");
+        QSignalSpy pageFinished(form, &TDescripForm::LoadFinished);
+        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        QVERIFY(pageFinished.wait(EngineTimeout));
+        QTest::qWait(500);
+        QCOMPARE(forwarded(guarded, "page.invalid"), pagesForwarded);
+
+        program.proxy = TProxy{};
+        form->ProxySettingsChanged();
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+};
+
+int main(int argc, char** argv) {
+    // The engine refuses to run as root with its sandbox on; the tests alone turn it off.
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
+    test::TempDir home;
+    ::setenv("HOME", home.str().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.str() + "/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.str() + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home.str() + "/.cache").c_str(), 1);
+    QApplication application(argc, argv);
+    DescripFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "descrip_form_test.moc"

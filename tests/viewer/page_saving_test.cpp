@@ -1,0 +1,92 @@
+#include "viewer/page_saving.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quillfox {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(PageSaving, TheFilterIndexDecidesTheKind) {
+    EXPECT_EQ(SaveKindOfFilter(1), TSaveKind::skWebPage);
+    EXPECT_EQ(SaveKindOfFilter(2), TSaveKind::skText);
+    EXPECT_EQ(SaveKindOfFilter(0), std::nullopt);
+    EXPECT_EQ(SaveKindOfFilter(3), std::nullopt);
+}
+
+TEST(PageSaving, TheExtensionIsAddedOnlyToANameWithoutADotInItsLastComponent) {
+    const struct {
+        const char* chosen;
+        TSaveKind kind;
+        const char* saved;
+    } cases[] = {
+        {"/home/u/news", TSaveKind::skWebPage, "/home/u/news.htm"},
+        {"/home/u/news", TSaveKind::skText, "/home/u/news.txt"},
+        {"/home/u/news.txt", TSaveKind::skWebPage, "/home/u/news.txt"},
+        {"/home/u/news.htm", TSaveKind::skText, "/home/u/news.htm"},
+        {"/home/u/my.page", TSaveKind::skWebPage, "/home/u/my.page"},
+        {"/home/u/news.", TSaveKind::skText, "/home/u/news."},
+        {"/home/u.v/news", TSaveKind::skWebPage, "/home/u.v/news.htm"},
+        {"news", TSaveKind::skText, "news.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompleteSaveName(c.chosen, c.kind), c.saved) << c.chosen;
+}
+
+TEST(PageSaving, WebPageBytesWrapTheBodyAndTextBytesAreTheBodyAlone) {
+    const std::string body = "<p>Gr\xC3\xBC\xC3\x9F"
+                             "e</p>";
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, body), "<html><body>" + body + "</body></html>");
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skText, "Gr\xC3\xBC\xC3\x9F"
+                                                "e"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e");
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, "").size(), 26U);
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skText, ""), "");
+}
+
+TEST(PageSaving, WritesTheBytesAsTheyAre) {
+    test::TempDir folder;
+    const std::string path = (folder.path() / "news.htm").string();
+    const std::string bytes = "<html><body>\xD0\x9F\xD1\x80\xD0\xB8</body></html>";
+    const TSaveResult result = WriteSavedPage(path, bytes, false);
+    EXPECT_EQ(result.Kind, TSaveResult::TKind::srWritten) << result.Message;
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST(PageSaving, AnExistingFileIsReplacedOnlyWhenAllowed) {
+    test::TempDir folder;
+    const std::string path = (folder.path() / "news.htm").string();
+    std::ofstream(path) << "precious";
+
+    const TSaveResult refused = WriteSavedPage(path, "new", false);
+    EXPECT_EQ(refused.Kind, TSaveResult::TKind::srExists);
+    EXPECT_EQ(ReadFile(path), "precious");
+
+    const TSaveResult replaced = WriteSavedPage(path, "new", true);
+    EXPECT_EQ(replaced.Kind, TSaveResult::TKind::srWritten);
+    EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST(PageSaving, AFileThatCannotBeCreatedNamesTheFileAndTheReason) {
+    test::TempDir folder;
+    const std::string path = (folder.path() / "missing" / "news.htm").string();
+    const TSaveResult result = WriteSavedPage(path, "x", false);
+    EXPECT_EQ(result.Kind, TSaveResult::TKind::srFailed);
+    EXPECT_EQ(result.Message, "Cannot create file \"" + path + "\". No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace quillfox
