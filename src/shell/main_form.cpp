@@ -3,7 +3,11 @@
 #include "common/gradient_image.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "controls/progress_cyl.h"
+#include "controls/region_bt.h"
 #include "feed/http_cli.h"
+#include "resources/program_pictures.h"
+#include "rss/xml_document.h"
 #include "shell/button_glyphs.h"
 #include "shell/message_box.h"
 #include "shell/tray_animation.h"
@@ -86,6 +90,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // One HTTP client for the whole run; the cookie it keeps lives as long as it does.
     httpCli_ = new HttpCli(this);
+    connect(httpCli_, &HttpCli::DocBegin, this, &TMainForm::HttpCliDocBegin);
+    connect(httpCli_, &HttpCli::DocData, this, &TMainForm::HttpCliDocData);
+    connect(httpCli_, &HttpCli::RequestDone, this, &TMainForm::HttpCliRequestDone);
     updateController_ = new UpdateController(this);
     connect(updateController_, &UpdateController::UpdateInfoReady, this,
             [this] { PostWorkMessage(this, WorkMessage::UpdateRead); });
@@ -112,6 +119,21 @@ void TMainForm::CreateControls() {
     CaptionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     CaptionLabel->move(6, 3);
     CaptionLabel->adjustSize();
+    MinimizeBt = new TRegionBt(TopPanel);
+    MinimizeBt->setObjectName("MinimizeBt");
+    CloseBt = new TRegionBt(TopPanel);
+    CloseBt->setObjectName("CloseBt");
+    for (auto [button, hint, pictures] : {std::tuple{MinimizeBt, tr("Minimize"), MinimizeButtonPictures()},
+                                          std::tuple{CloseBt, tr("Exit"), CloseButtonPictures()}}) {
+        UsePictures(button, pictures);
+        button->setToolTip(hint);
+        SetAccessible(button, hint, hint);
+        button->SetShowHotHint(true);
+        button->SetCursorHotHand(true);
+        button->SetAnimateMouse(1);
+    }
+    connect(MinimizeBt, &TRegionBt::OnClick, this, &TMainForm::MinimizeBtClick);
+    connect(CloseBt, &TRegionBt::OnClick, this, &TMainForm::close);
     for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
                               static_cast<QWidget*>(CaptionLabel)})
         dragArea->installEventFilter(this);
@@ -187,6 +209,7 @@ void TMainForm::CreateControls() {
     ResizeImage->setCursor(Qt::SizeFDiagCursor);
     ResizeImage->setToolTip(tr("Resize window"));
     ResizeImage->resize(12, 12);
+    ResizeImage->setPixmap(ResizeGripIcon().pixmap(12, 12));
     ResizeImage->installEventFilter(this);
 
     WaitPanel = MakePanel(CenterPanel, QColor(0xDD, 0xDD, 0xE6), "WaitPanel");
@@ -200,12 +223,19 @@ void TMainForm::CreateControls() {
     WaitLabel->setAlignment(Qt::AlignCenter);
     WaitLabel->setTextFormat(Qt::PlainText);
     WaitLabel->setStyleSheet(QStringLiteral("background: transparent;"));
+    ProgressBar = new TProgressCyl(WaitPanel);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setGeometry(2, 34, 175, 14);
+    ProgressBar->SetMax(100);
+    ProgressBar->SetPosition(0);
+    ProgressBar->SetShowText(false);
     WaitPanel->hide();
     // At design size the panel's centre lies 10 pixels above the centre of its parent; it keeps
     // that place relative to the centre when the window is resized.
     waitPanelCentreOffset_ = QPoint(0, -10);
 
-    TrayIcon = new QSystemTrayIcon(this);
+    setWindowIcon(ProgramIcon());
+    TrayIcon = new QSystemTrayIcon(quillfox::TrayIcon(), this);
     TrayIcon->setToolTip(caption + tr(", click to open..."));
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -213,6 +243,16 @@ void TMainForm::CreateControls() {
     });
 
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
+    connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboSelect);
+    connect(RefreshBt, &QToolButton::clicked, this, &TMainForm::TopicComboSelect);
+    connect(ShowItemBt, &QToolButton::clicked, this, &TMainForm::ShowItemBtClick);
+    connect(OrbisBt, &QToolButton::clicked, this, &TMainForm::OrbisBtClick);
+    connect(AboutBt, &QToolButton::clicked, this, [this] { PostWorkMessage(this, WorkMessage::ShowAbout); });
+    connect(FeedList, &QTreeWidget::itemSelectionChanged, this, &TMainForm::FeedListSelectionChanged);
+    connect(FeedList, &QTreeWidget::itemDoubleClicked, this, &TMainForm::ShowItemBtClick);
+    FeedList->installEventFilter(this);
+    // The configuration window arrives separately; until then its button does nothing at all.
+    ConfigBt->setEnabled(false);
 
     setTabOrder(FeedList, TopicCombo);
     setTabOrder(TopicCombo, SearchEdit);
@@ -221,6 +261,8 @@ void TMainForm::CreateControls() {
 }
 
 void TMainForm::LayoutControls() {
+    MinimizeBt->setGeometry(width() - 67, 1, 25, 17);
+    CloseBt->setGeometry(width() - 42, 1, 41, 17);
     const int width = this->width();
     const int height = this->height();
     TopPanel->setGeometry(0, 0, width, kTitleHeight);
@@ -247,6 +289,12 @@ void TMainForm::FeedListResize() { FeedList->setColumnWidth(0, std::max(0, FeedL
 
 void TMainForm::ShowWaitText(const QString& text) {
     if (text.isEmpty()) {
+        ProgressBar = new TProgressCyl(WaitPanel);
+        ProgressBar->setObjectName("ProgressBar");
+        ProgressBar->setGeometry(2, 34, 175, 14);
+        ProgressBar->SetMax(100);
+        ProgressBar->SetPosition(0);
+        ProgressBar->SetShowText(false);
         WaitPanel->hide();
         WaitLabel->clear();
         return;
@@ -306,6 +354,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             SearchEdit->clear();
             return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TopicComboSelect();
+            return true;
+        }
+    } else if (watched == FeedList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !FeedList->selectedItems().isEmpty()) {
+            ShowItemBtClick();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -359,13 +417,26 @@ void TMainForm::HandleWorkMessage(const WorkMessageEvent& message) {
         case WorkMessage::Startup:
             Startup();
             break;
+        case WorkMessage::FeedDownload:
+            FeedDownload(message.wParam());
+            break;
+        case WorkMessage::FeedLoad:
+            FeedLoad();
+            break;
+        case WorkMessage::FeedParse:
+            FeedParse();
+            break;
+        case WorkMessage::FeedList:
+            FeedListFill();
+            break;
+        case WorkMessage::ShowAbout:
+            ShowAbout();
+            break;
         case WorkMessage::UpdateCheck:
             StartUpdateCheck();
             break;
         case WorkMessage::UpdateRead:
             ReadUpdateInfo();
-            break;
-        default:
             break;
         }
     } catch (const std::exception& error) {

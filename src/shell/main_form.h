@@ -1,11 +1,14 @@
 #pragma once
 
+#include "rss/rss_records.h"
 #include "shell/application_values.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -20,7 +23,11 @@ class QTreeWidget;
 namespace quillfox {
 
 class HttpCli;
+class TDescripForm;
+class TProgressCyl;
+class TRegionBt;
 class TrayAnimation;
+class XmlDocument;
 struct TSettings;
 class UpdateController;
 
@@ -54,6 +61,8 @@ public:
     QFrame* TopPanel = nullptr;
     QLabel* TopImage = nullptr;
     QLabel* CaptionLabel = nullptr;
+    TRegionBt* MinimizeBt = nullptr;
+    TRegionBt* CloseBt = nullptr;
     QFrame* CenterPanel = nullptr;
     QTreeWidget* FeedList = nullptr;
     QFrame* BottomPanel = nullptr;
@@ -70,6 +79,7 @@ public:
     QFrame* WaitPanel = nullptr;
     QLabel* WImage1 = nullptr;
     QLabel* WaitLabel = nullptr;
+    TProgressCyl* ProgressBar = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
 
     QTimer* StartTimer = nullptr;
@@ -84,6 +94,15 @@ public:
     std::int32_t SelCountry = 29;
     bool Downloading = false;
     std::int32_t ProgressTotal = 0;
+    TRssHead RssHead;
+    quillfox::RssItems RssItems;
+
+    // The description window while it exists.
+    QPointer<TDescripForm> DescripForm;
+
+    // The Show action of the headline list: the item page, or the item's link when it has no
+    // description; nothing while this build is withdrawn.
+    void ShowItemBtClick();
 
     HttpCli* httpCli() const { return httpCli_; }
     UpdateController* updateController() const { return updateController_; }
@@ -111,6 +130,22 @@ private:
     // Shows a settings write failure; the program goes on.
     void ReportWriteFailure(const std::string& message);
 
+    void TopicComboSelect();
+    void FeedDownload(qintptr topicIndex);
+    void HttpCliDocBegin(qint64 contentLength);
+    void HttpCliDocData(qint64 rcvdCount);
+    void HttpCliRequestDone(int errCode, int statusCode);
+    void SetProgress(std::int64_t value);
+    void FeedLoad();
+    void FeedParse();
+    void FeedListFill();
+    void FeedListSelectionChanged();
+    // Ends a feed request that failed or finished: selectors enabled, bar at 0, wait panel hidden.
+    void EndFeedChain();
+    void OrbisBtClick();
+    void ShowAbout();
+    TDescripForm* OpenDescripForm();
+
     void StartUpdateCheck();
     void ReadUpdateInfo();
     void OpenAddressIfAllowed(const std::string& address);
@@ -125,6 +160,8 @@ private:
     HttpCli* httpCli_ = nullptr;
     UpdateController* updateController_ = nullptr;
     bool closing_ = false;
+    bool bodyReceived_ = false;          // the current response delivered a body
+    std::unique_ptr<XmlDocument> XMLDoc; // open from the load stage to the parse stage
 };
 
 } // namespace quillfox

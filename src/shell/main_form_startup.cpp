@@ -9,6 +9,7 @@
 #include "feed/feed_tables.h"
 #include "feed/http_cli.h"
 #include "feed/system_proxy.h"
+#include "resources/program_pictures.h"
 #include "shell/main_form.h"
 #include "shell/message_box.h"
 #include "shell/settings_file.h"
@@ -130,16 +131,19 @@ void TMainForm::StartTimerTimer() {
         }
     }
     PostWorkMessage(this, WorkMessage::UpdateCheck);
+    if (FirstRun == 1)
+        PostWorkMessage(this, WorkMessage::ShowAbout);
 }
 
 void TMainForm::FillTopicCombo() {
     const int remembered = TopicCombo->currentIndex();
     const QSignalBlocker quiet(TopicCombo);
     TopicCombo->clear();
-    TopicCombo->addItem(tr("Select your topic..."));
+    TopicCombo->addItem(ImageListIcon(kImagePrompt), tr("Select your topic..."));
     const int country = SelCountry >= 0 && SelCountry < kCountryCount ? SelCountry : kDefaultCountry;
     for (int topic = 0; topic < kTopicCount; ++topic)
-        TopicCombo->addItem(ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));
+        TopicCombo->addItem(ImageListIcon(kImageFirstTopic + topic),
+                            ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));
     TopicCombo->setCurrentIndex(remembered >= 0 && remembered < TopicCombo->count() ? remembered : 0);
 }
 

@@ -1,0 +1,216 @@
+// The feed chain in the main window: from the topic choice to the listed headlines, one work
+// message a stage, and the Show action on a headline.
+
+#include "common/program_texts.h"
+#include "common/qt_text.h"
+#include "config/open_address.h"
+#include "controls/progress_cyl.h"
+#include "feed/feed_url.h"
+#include "feed/http_cli.h"
+#include "feed/http_results.h"
+#include "resources/program_pictures.h"
+#include "rss/headline_list.h"
+#include "rss/rss_reader.h"
+#include "rss/xml_document.h"
+#include "shell/main_form.h"
+#include "shell/message_box.h"
+#include "shell/work_messages.h"
+#include "viewer/descrip_form.h"
+#include "viewer/item_page.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace quillfox {
+
+namespace {
+
+constexpr int kItemIndexRole = Qt::UserRole;
+constexpr int kSubItemsRole = Qt::UserRole + 1;
+
+MessageKind KindOf(BoxKind box) {
+    switch (box) {
+    case BoxKind::Plain:
+        return MessageKind::Plain;
+    case BoxKind::Error:
+        return MessageKind::Error;
+    case BoxKind::Information:
+    case BoxKind::None:
+        break;
+    }
+    return MessageKind::Information;
+}
+
+} // namespace
+
+void TMainForm::TopicComboSelect() {
+    FeedList->setFocus();
+    if (TopicCombo->currentIndex() < 1)
+        return;
+    if (!TopicCombo->isEnabled())
+        return;
+    // A topic chosen before the startup timer fires replaces the start topic and what follows
+    // it in this run.
+    if (StartTimer->isActive())
+        StartTimer->stop();
+    PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
+}
+
+void TMainForm::EndFeedChain() {
+    TopicCombo->setEnabled(true);
+    RefreshBt->setEnabled(true);
+    ProgressBar->SetPosition(0);
+    ShowWaitText(QString());
+}
+
+void TMainForm::FeedDownload(qintptr topicIndex) {
+    if (topicIndex == -1)
+        return;
+    FeedList->clear();
+    ShowWaitText(tr("downloading..."));
+    FreeRssItems(RssItems);
+    TopicCombo->setEnabled(false);
+    RefreshBt->setEnabled(false);
+    bodyReceived_ = false;
+    httpCli_->SetProxy(Values.ProxySettings);
+    httpCli_->SetAgent(FeedUserAgent());
+    const std::string url =
+        BuildFeedUrl(static_cast<int>(topicIndex), SelCountry, ToUtf8(SearchEdit->text()));
+    Downloading = true;
+    if (url.empty() || !httpCli_->Get(url)) {
+        Downloading = false;
+        EndFeedChain();
+        MessageBoxes().Show(this, MessageKind::Information, ToQString(StartFailureMessage()));
+    }
+}
+
+void TMainForm::SetProgress(std::int64_t value) {
+    if (const std::optional<int> position = ProgressPosition(value, ProgressTotal))
+        ProgressBar->SetPosition(*position);
+}
+
+void TMainForm::HttpCliDocBegin(qint64 contentLength) {
+    ProgressTotal = ProgressTotalFor(contentLength);
+    bodyReceived_ = true;
+}
+
+void TMainForm::HttpCliDocData(qint64 rcvdCount) { SetProgress(rcvdCount); }
+
+void TMainForm::HttpCliRequestDone(int errCode, int statusCode) {
+    Downloading = false;
+    const TRequestOutcome outcome = RequestOutcome(errCode, statusCode);
+    if (outcome.Success) {
+        PostWorkMessage(this, WorkMessage::FeedLoad);
+        return;
+    }
+    EndFeedChain();
+    MessageBoxes().Show(this, MessageKind::Information, ToQString(outcome.Message));
+}
+
+void TMainForm::FeedLoad() {
+    std::optional<std::string> body;
+    if (bodyReceived_)
+        body = httpCli_->TakeBody();
+    bodyReceived_ = false;
+    LoadResult loaded = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
+    body.reset();
+    if (!loaded.outcome.ok || !loaded.document) {
+        EndFeedChain();
+        MessageBoxes().Show(this, KindOf(loaded.outcome.box), ToQString(loaded.outcome.message));
+        return;
+    }
+    XMLDoc = std::make_unique<XmlDocument>(std::move(*loaded.document));
+    ProgressBar->SetPosition(0);
+    PostWorkMessage(this, WorkMessage::FeedParse);
+}
+
+void TMainForm::FeedParse() {
+    if (!XMLDoc)
+        return;
+    ParseResult parsed = ParseFeed(*XMLDoc);
+    RssHead = std::move(parsed.head);
+    RssItems = std::move(parsed.items);
+    if (parsed.progressTotal)
+        ProgressTotal = *parsed.progressTotal;
+    for (const std::int32_t argument : parsed.progressArguments)
+        SetProgress(argument);
+    if (parsed.outcome.ok)
+        PostWorkMessage(this, WorkMessage::FeedList);
+    ProgressBar->SetPosition(0);
+    XMLDoc.reset();
+    if (!parsed.outcome.ok) {
+        EndFeedChain();
+        MessageBoxes().Show(this, KindOf(parsed.outcome.box), ToQString(parsed.outcome.message));
+    }
+}
+
+void TMainForm::FeedListFill() {
+    if (!RssItems)
+        return;
+    const HeadlineList headlines = ListHeadlines(*RssItems);
+    const QIcon rowPicture = ImageListIcon(kImageHeadline);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
+    for (const THeadlineRow& headline : headlines.rows) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, ToQString(headline.Caption));
+        row->setIcon(0, rowPicture);
+        if (headline.Item)
+            row->setData(0, kItemIndexRole, static_cast<qulonglong>(*headline.Item));
+        if (!headline.SubItems.empty()) {
+            QStringList subItems;
+            for (const std::string& text : headline.SubItems)
+                subItems << ToQString(text);
+            row->setData(0, kSubItemsRole, subItems);
+        }
+        rows.append(row);
+    }
+    FeedList->setUpdatesEnabled(false);
+    FeedList->addTopLevelItems(rows);
+    FeedList->setUpdatesEnabled(true);
+    EndFeedChain();
+    if (!headlines.error.empty())
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(headlines.error));
+}
+
+void TMainForm::FeedListSelectionChanged() {
+    const bool selected = !FeedList->selectedItems().isEmpty();
+    ShowItemBt->setEnabled(selected);
+    if (!selected)
+        FeedList->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+}
+
+void TMainForm::ShowItemBtClick() {
+    if (Values.VersionClosed)
+        return;
+    const QList<QTreeWidgetItem*> selected = FeedList->selectedItems();
+    if (selected.isEmpty() || !RssItems)
+        return;
+    const QVariant index = selected.first()->data(0, kItemIndexRole);
+    if (!index.isValid() || index.toULongLong() >= RssItems->size())
+        return;
+    const TRssItem& item = (*RssItems)[static_cast<std::size_t>(index.toULongLong())];
+    if (!item.Description.empty()) {
+        TDescripForm* form = OpenDescripForm();
+        form->LoadHtml(
+            BuildItemPage(item.Title, item.Description, item.Link, item.PubDate, RssHead.Language));
+    } else {
+        OpenAddress(item.Link, Values.WebPageProgram);
+    }
+}
+
+void TMainForm::OrbisBtClick() { OpenAddress(NewsUrl(), Values.WebPageProgram); }
+
+TDescripForm* TMainForm::OpenDescripForm() {
+    const TDescripContext context{
+        Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,
+        [this](const std::string& address) { OpenAddress(address, Values.WebPageProgram); }};
+    return quillfox::OpenDescripForm(DescripForm, context, this);
+}
+
+void TMainForm::ShowAbout() { ShowAboutPage(*OpenDescripForm()); }
+
+} // namespace quillfox
