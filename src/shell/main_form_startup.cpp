@@ -96,7 +96,8 @@ void TMainForm::Startup() {
     if (IsFirstRun(settings.Version))
         FirstRun = 1;
     if (SettingsNeedRewrite(settings.Version)) {
-        const TWriteResult written = RewriteSettingsIfOtherVersion(Values.SettingsFile, CurrentSettings());
+        // Written anew from the values just read, so keys this build does not know vanish.
+        const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings(), TSaveMode::Fresh);
         if (!written.Ok)
             ReportWriteFailure(written.Message);
     }

@@ -1,0 +1,275 @@
+#include "shell/main_form.h"
+#include "shell/settings_file.h"
+
+#include "support/answering_message_boxes.h"
+#include "support/http_test_server.h"
+#include "support/test_paths.h"
+#include "support/xdg_home.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+
+using namespace quillfox;
+
+namespace {
+
+// A feed of `count` items whose titles name the topic and the search phrase they were asked
+// for, so a test can see which request was made.
+std::string FeedOf(const std::string& topic, const std::string& search, int count) {
+    std::string feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
+                       "<title>Test news</title><language>en-us</language>\n";
+    for (int i = 1; i <= count; ++i) {
+        feed += "<item><title>" + topic + " story " + std::to_string(i) +
+                (search.empty() ? "" : " " + search) + "</title><description>&lt;b&gt;Body " +
+                std::to_string(i) +
+                "&lt;/b&gt;</description><link>http://127.0.0.1/story?id=" + std::to_string(i) +
+                "&amp;x=1</link><pubDate>Tue, 15 Dec 2026 08:00:00 GMT</pubDate></item>\n";
+    }
+    return feed + "</channel></rss>\n";
+}
+
+QStringList Captions(const QTreeWidget* list) {
+    QStringList captions;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        captions << list->topLevelItem(i)->text(0);
+    return captions;
+}
+
+void SaveScreenshot(QWidget& window, const QString& name) {
+    const QString folder = QString::fromStdString((test::BinaryDir() / "screenshots").string());
+    QDir().mkpath(folder);
+    QVERIFY(window.grab().save(folder + "/" + name));
+}
+
+} // namespace
+
+class MainFormFeedTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::XdgHome> home_;
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+    std::atomic<int> feedRequests_{0};
+
+    std::string SettingsFile() const {
+        return SettingsFilePath(QCoreApplication::applicationFilePath().toStdString());
+    }
+
+    void WriteSettings(const std::string& text) {
+        const std::string path = SettingsFile();
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // A started window, visible once its startup timer has fired.
+    std::unique_ptr<TMainForm> StartedWindow() {
+        auto form = std::make_unique<TMainForm>();
+        form->Start();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000); }();
+        return form;
+    }
+
+    void ChooseTopic(TMainForm& form, int entry) {
+        form.TopicCombo->setCurrentIndex(entry);
+        Q_EMIT form.TopicCombo->activated(entry);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The first run opens the About page in the web engine, which runs as root here only
+        // with its sandbox off; that is a matter of this test machine, never of the program.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    }
+
+    void init() {
+        home_ = std::make_unique<test::XdgHome>();
+        boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+        feedRequests_ = 0;
+        server_ = std::make_unique<test::HttpTestServer>();
+        server_->server().Get("/news", [this](const httplib::Request& request, httplib::Response& response) {
+            ++feedRequests_;
+            const std::string topic = request.get_param_value("topic");
+            const int count = topic == "h" ? 20 : 3;
+            response.set_content(FeedOf("topic-" + topic, request.get_param_value("q"), count),
+                                 "application/rss+xml");
+        });
+        server_->server().Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("no such feed", "text/plain");
+        });
+        server_->server().Get("/legal", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 451;
+            response.set_content("unavailable", "text/plain");
+        });
+        server_->server().Get("/badtitle", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+                                 "<item><title>Fine one</title><description>x</description></item>"
+                                 "<item><title>Bad &amp;amp;#12a; one</title><description>y</description></item>"
+                                 "<item><title>Never listed</title><description>z</description></item>"
+                                 "</channel></rss>",
+                                 "application/rss+xml");
+        });
+        server_->Start();
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/news")));
+        qputenv("QUILLFOX_UPDATE_URL", QByteArray::fromStdString(server_->Url("/no-update-here")));
+    }
+
+    void cleanup() {
+        boxes_.reset();
+        server_.reset();
+        home_.reset();
+    }
+
+    // First run: the window shows after the short timer, the prompt is selected, nothing is
+    // fetched, and the settings file is written at once with this build's version.
+    void firstRunShowsThePromptAndWritesTheSettings() {
+        auto form = StartedWindow();
+        QCOMPARE(form->TopicCombo->currentIndex(), 0);
+        QCOMPARE(form->TopicCombo->count(), 10);
+        QCOMPARE(form->TopicCombo->itemText(2), QString("United States"));
+        QCOMPARE(form->FirstRun, 1);
+        QTest::qWait(200);
+        QCOMPARE(feedRequests_.load(), 0);
+        std::ifstream written(SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        QVERIFY2(text.find("Version=010000") != std::string::npos, text.c_str());
+    }
+
+    void startTopicIsFetchedAndListed() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=8\n");
+        auto form = StartedWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 20, 5000);
+        QCOMPARE(form->TopicCombo->currentIndex(), 9);
+        QCOMPARE(Captions(form->FeedList).first(), QString("topic-h story 1"));
+        QVERIFY(form->TopicCombo->isEnabled());
+        QVERIFY(form->RefreshBt->isEnabled());
+        QVERIFY(form->WaitPanel->isHidden());
+        QVERIFY(!form->ShowItemBt->isEnabled());
+        QVERIFY(boxes_->shown.isEmpty());
+        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(0));
+        QVERIFY(form->ShowItemBt->isEnabled());
+        SaveScreenshot(*form, "main-window-headlines.png");
+    }
+
+    void choosingATopicAndSearchingWithEnterAndTheButton() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 3, 5000);
+        QCOMPARE(Captions(form->FeedList).first(), QString("topic-w story 1"));
+
+        QTest::mouseClick(form->DownBt, Qt::LeftButton);
+        QTest::keyClicks(form->SearchEdit, "cafe au lait");
+        QTest::keyClick(form->SearchEdit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(form->FeedList).value(0), QString("topic-w story 1 cafe au lait"),
+                                  5000);
+
+        form->SearchEdit->setText("  ");
+        QTRY_VERIFY(form->RefreshBt->isEnabled());
+        QTest::mouseClick(form->RefreshBt, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(form->FeedList).value(0), QString("topic-w story 1"), 5000);
+
+        // The prompt starts nothing.
+        const int before = feedRequests_;
+        ChooseTopic(*form, 0);
+        QTest::qWait(200);
+        QCOMPARE(feedRequests_.load(), before);
+    }
+
+    void failuresShowTheirReportAndLeaveAnIdleWindow_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << "/missing"
+                             << "(Not found)";
+        QTest::newRow("451") << "/legal"
+                             << "(Code 451)";
+        QTest::newRow("refused") << "refused"
+                                 << "(Connection refused (C\u00f3digo 10061))";
+    }
+
+    void failuresShowTheirReportAndLeaveAnIdleWindow() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const std::string url =
+            path == "refused" ? "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/news"
+                              : server_->Url(path.toStdString());
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(url));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 1, 5000);
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Information);
+        QVERIFY2(boxes_->shown[0].text.startsWith("Error downloading link.\r\n" + reason),
+                 qPrintable(boxes_->shown[0].text));
+        QVERIFY(boxes_->shown[0].text.endsWith("support@quillfox.example"));
+        QVERIFY(form->TopicCombo->isEnabled());
+        QVERIFY(form->WaitPanel->isHidden());
+        QCOMPARE(form->FeedList->topLevelItemCount(), 0);
+    }
+
+    // A title whose reference names no character stops the listing at that row.
+    void aTitleThatCannotBeReadStopsTheListing() {
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/badtitle")));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 1, 5000);
+        QCOMPARE(boxes_->shown[0].text, QString("&#12a; is not a valid XmlCharRef value."));
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
+        QCOMPARE(Captions(form->FeedList), (QStringList{"Fine one", ""}));
+        QVERIFY(form->TopicCombo->isEnabled());
+        // The row without a record shows nothing.
+        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
+        form->ShowItemBtClick();
+        QVERIFY(form->DescripForm.isNull());
+    }
+
+    void waitPanelShowsWhileDownloading() {
+        server_->server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            response.set_content(FeedOf("slow", "", 2), "application/rss+xml");
+        });
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/slow")));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 5);
+        QTRY_VERIFY(form->WaitPanel->isVisible());
+        QVERIFY(!form->TopicCombo->isEnabled());
+        SaveScreenshot(*form, "main-window-waiting.png");
+        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
+    }
+
+    // Closing while a download runs aborts it and still writes the settings.
+    void closingDuringADownload() {
+        server_->server().Get("/stall", [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            response.set_content(FeedOf("late", "", 1), "application/rss+xml");
+        });
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/stall")));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\nMainX=40\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 2);
+        QTRY_VERIFY(form->Downloading);
+        form->close();
+        QVERIFY(!form->Downloading);
+        QTest::qWait(1000);
+        QCOMPARE(form->FeedList->topLevelItemCount(), 0);
+        QVERIFY(boxes_->shown.isEmpty());
+        std::ifstream written(SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        QVERIFY(text.find("SelTopic=-1") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(MainFormFeedTest)
+#include "main_form_feed_test.moc"
