@@ -112,12 +112,13 @@ private Q_SLOTS:
             response.set_content("unavailable", "text/plain");
         });
         server_->server().Get("/badtitle", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
-                                 "<item><title>Fine one</title><description>x</description></item>"
-                                 "<item><title>Bad &amp;amp;#12a; one</title><description>y</description></item>"
-                                 "<item><title>Never listed</title><description>z</description></item>"
-                                 "</channel></rss>",
-                                 "application/rss+xml");
+            response.set_content(
+                "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+                "<item><title>Fine one</title><description>x</description></item>"
+                "<item><title>Bad &amp;amp;#12a; one</title><description>y</description></item>"
+                "<item><title>Never listed</title><description>z</description></item>"
+                "</channel></rss>",
+                "application/rss+xml");
         });
         server_->Start();
         qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/news")));

@@ -1,3 +1,4 @@
+#include "encoder/encode_text.h"
 #include "update/update_info.h"
 
 #include "common/code_cript.h"
@@ -18,22 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = UpdateActionKind;
-
-// Encodes with the program's alphabet, as the server's closed-build entries are made.
-std::string EncodeText(std::string_view plain) {
-    std::string encoded;
-    for (std::size_t i = 0; i < plain.size(); i += 3) {
-        const auto byte = [&](std::size_t at) {
-            return at < plain.size() ? static_cast<unsigned char>(plain[at]) : 0u;
-        };
-        const unsigned b0 = byte(i), b1 = byte(i + 1), b2 = byte(i + 2);
-        encoded += kCodeAlphabet[b0 >> 2];
-        encoded += kCodeAlphabet[((b0 & 3u) << 4) | (b1 >> 4)];
-        encoded += i + 1 < plain.size() ? kCodeAlphabet[((b1 & 15u) << 2) | (b2 >> 6)] : '=';
-        encoded += i + 2 < plain.size() ? kCodeAlphabet[b2 & 63u] : '=';
-    }
-    return encoded;
-}
 
 const std::string kToday = "15/12/2026";
 const std::string kYesterday = "14/12/2026";

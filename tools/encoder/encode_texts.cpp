@@ -3,31 +3,12 @@
 // a header of encoded constants. Nothing in the program itself encodes.
 
 #include "common/code_cript.h"
+#include "encode_text.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
-
-namespace {
-
-std::string EncodeText(const std::string& plain) {
-    const auto& alphabet = quillfox::kCodeAlphabet;
-    std::string out;
-    for (std::size_t i = 0; i < plain.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, plain.size() - i);
-        unsigned bits = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            bits = (bits << 8) | (k < n ? static_cast<unsigned char>(plain[i + k]) : 0u);
-        out += alphabet[(bits >> 18) & 63];
-        out += alphabet[(bits >> 12) & 63];
-        out += n > 1 ? alphabet[(bits >> 6) & 63] : '=';
-        out += n > 2 ? alphabet[bits & 63] : '=';
-    }
-    return out;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -51,7 +32,7 @@ int main(int argc, char** argv) {
         }
         const std::string name = argument.substr(0, equals);
         const std::string value = argument.substr(equals + 1);
-        const std::string encoded = EncodeText(value);
+        const std::string encoded = quillfox::EncodeText(value);
         if (quillfox::DecodeText(encoded) != value) {
             std::cerr << "quillfox-encode-texts: " << name << " does not decode to its value\n";
             return 1;

@@ -1,0 +1,172 @@
+// The main window's update notices and address openings, against a loopback server and a fake
+// web browser in a temporary home.
+
+#include "common/program_texts.h"
+#include "encoder/encode_text.h"
+#include "shell/main_form.h"
+#include "shell/settings_file.h"
+#include "update/update_controller.h"
+
+#include "support/answering_message_boxes.h"
+#include "support/fake_browser.h"
+#include "support/http_test_server.h"
+#include "support/xdg_home.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace quillfox;
+
+namespace {
+
+std::string FeedWithItems() {
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+           "<item><title>With text</title><description>Some text</description>"
+           "<link>http://127.0.0.1/one</link></item>"
+           "<item><title>Link only</title><link>http://127.0.0.1/two?a=1&b=2</link></item>"
+           "</channel></rss>";
+}
+
+} // namespace
+
+class MainFormNoticesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::XdgHome> home_;
+    std::unique_ptr<test::FakeBrowser> browser_;
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+    std::string updateFile_;
+
+    void WriteSettings(const std::string& text) {
+        std::ofstream(SettingsFilePath(QCoreApplication::applicationFilePath().toStdString()),
+                      std::ios::binary)
+            << text;
+    }
+
+    std::unique_ptr<TMainForm> StartedWindow() {
+        auto form = std::make_unique<TMainForm>();
+        form->Start();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000); }();
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home_ = std::make_unique<test::XdgHome>();
+        browser_ = std::make_unique<test::FakeBrowser>(*home_);
+    }
+
+    void cleanupTestCase() {
+        browser_.reset();
+        home_.reset();
+    }
+
+    void init() {
+        browser_->Clear();
+        boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+        updateFile_.clear();
+        server_ = std::make_unique<test::HttpTestServer>();
+        server_->server().Get("/news", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(FeedWithItems(), "application/rss+xml");
+        });
+        server_->server().Get("/update.ini", [this](const httplib::Request&, httplib::Response& response) {
+            if (updateFile_.empty()) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(updateFile_, "text/plain");
+        });
+        server_->Start();
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/news")));
+        qputenv("QUILLFOX_UPDATE_URL", QByteArray::fromStdString(server_->Url("/update.ini")));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+    }
+
+    void cleanup() {
+        boxes_.reset();
+        server_.reset();
+    }
+
+    // A closed build: the error and the home page first, then the daily message and address,
+    // then the update prompt; answered No, the program goes on, and items are not shown.
+    void closedBuildDailyNoticesAndAnUpdatePromptAnsweredNo() {
+        updateFile_ = "[Signature]\nName=Quillfox\n[Updates]\nBuild=010100\nVersion=1.1\nUrl=" +
+                      server_->Url("/download") + "\n[Home]\nUrl=" + server_->Url("/home") +
+                      "\nPopupMsg=Hello readers\nPopupUrl=" + server_->Url("/today") +
+                      "\n[ClosedVersions]\nCount=2\nVersion1=" + EncodeText("000900") +
+                      "\nVersion2=" + EncodeText("010000") + "\n";
+        auto form = StartedWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 3, 5000);
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[0].text, QString::fromStdString(ClosedVersionMessage()));
+        QCOMPARE(boxes_->shown[1].kind, MessageKind::Information);
+        QCOMPARE(boxes_->shown[1].text, QString("Hello readers"));
+        QCOMPARE(boxes_->shown[2].kind, MessageKind::Question);
+        QCOMPARE(boxes_->shown[2].text,
+                 QString("Quillfox Reader version 1.1 (build version 010100) is ready, download it now?"));
+        QCOMPARE(browser_->WaitForOpened(2),
+                 (std::vector<std::string>{server_->Url("/home"), server_->Url("/today")}));
+        QVERIFY(form->isVisible());
+        QVERIFY(form->Values.VersionClosed);
+        QCOMPARE(form->Values.PopupInfo.DateShown, UpdateController::TodayText());
+
+        // While the build is closed, Show does nothing at all.
+        form->TopicCombo->setCurrentIndex(1);
+        Q_EMIT form->TopicCombo->activated(1);
+        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
+        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
+        form->ShowItemBtClick();
+        QTest::qWait(300);
+        QCOMPARE(browser_->Opened().size(), std::size_t{2});
+    }
+
+    void updatePromptAnsweredYesOpensTheDownloadAndCloses() {
+        updateFile_ = "[Signature]\nName=Quillfox\n[Updates]\nBuild=020000\nVersion=2.0\nUrl=" +
+                      server_->Url("/download") + "\n";
+        boxes_->QueueAnswer(MessageAnswer::Yes);
+        TMainForm form;
+        form.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 1, 5000);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(boxes_->shown.size(), 1);
+        QCOMPARE(browser_->WaitForOpened(1), std::vector<std::string>{server_->Url("/download")});
+    }
+
+    // The same day again: nothing is shown or opened, only the date stays.
+    void aSecondReadingOnTheSameDayShowsNothing() {
+        updateFile_ = "[Signature]\nName=Quillfox\n[Updates]\nBuild=010000\n[Home]\nPopupMsg=Once a day\n";
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Popups]\nDateShown=" +
+                      UpdateController::TodayText() + "\n");
+        auto form = StartedWindow();
+        QTest::qWait(1500);
+        QVERIFY(boxes_->shown.isEmpty());
+        QVERIFY(browser_->Opened().empty());
+    }
+
+    // Show on an item without a description opens its link; the news button opens the service.
+    void addressesGoToTheWebBrowser() {
+        auto form = StartedWindow();
+        form->TopicCombo->setCurrentIndex(1);
+        Q_EMIT form->TopicCombo->activated(1);
+        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
+        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
+        QVERIFY(form->ShowItemBt->isEnabled());
+        QTest::keyClick(form->FeedList, Qt::Key_Return);
+        const auto opened = browser_->WaitForOpened(1);
+        QVERIFY2(opened.size() == 1, std::to_string(opened.size()).c_str());
+        QCOMPARE(QString::fromStdString(opened[0]), QString("http://127.0.0.1/two?a=1&b=2"));
+        QTest::mouseClick(form->OrbisBt, Qt::LeftButton);
+        QCOMPARE(browser_->WaitForOpened(2).back(), NewsUrl());
+    }
+};
+
+QTEST_MAIN(MainFormNoticesTest)
+#include "main_form_notices_test.moc"
