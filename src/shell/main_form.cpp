@@ -213,6 +213,7 @@ void TMainForm::CreateControls() {
     });
 
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
+    connect(ConfigBt, &QToolButton::clicked, this, &TMainForm::ConfigBtClick);
 
     setTabOrder(FeedList, TopicCombo);
     setTabOrder(TopicCombo, SearchEdit);
