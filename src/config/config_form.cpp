@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quillfox {
 
@@ -34,6 +37,29 @@ constexpr RgbColor kTitleGradientCorner{164, 171, 185};
 
 const char* const kDesktopFolder = "Desktop";
 const char* const kMenuFolder = "Programs";
+
+// The window's fonts, by pixel height; where the design's family is missing, a family of
+// similar width is preferred over the system's wider default, so that the texts fit their places.
+QFont DesignFont(const QString& family, int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Shows every character of a password as '*'.
+class StarPasswordStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 void Fill(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -50,12 +76,15 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
     return label;
 }
 
-// A check box of the design's height; without a width it takes what its text needs.
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0) {
+// A check box of the design's height and width; it may grow into `room` when its text needs
+// more than the design gave it. Without a width it takes what its text needs.
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0,
+                     int room = 0) {
     auto* check = new QCheckBox(text, parent);
     check->setObjectName(name);
     check->setCursor(Qt::PointingHandCursor);
-    check->setGeometry(left, top, width > 0 ? width : check->sizeHint().width(), 17);
+    const int needed = check->sizeHint().width();
+    check->setGeometry(left, top, width > 0 ? std::max(width, std::min(needed, room)) : needed, 17);
     return check;
 }
 
@@ -108,10 +137,7 @@ TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Configuration"));
     Fill(this, kWindowColor);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(DesignFont(QStringLiteral("Tahoma"), 11, false));
     setFixedSize(ClientWidth, ClientHeight);
 
     CreateControls();
@@ -130,11 +156,7 @@ void TConfigForm::CreateControls() {
     TopImage->setGeometry(1, 1, 150, 18);
     CaptionLabel = new QLabel(tr("Configuration"), TopPanel);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    QFont captionFont(QStringLiteral("Arial"));
-    captionFont.setPixelSize(11);
-    captionFont.setBold(true);
-    captionFont.setStyleHint(QFont::SansSerif);
-    CaptionLabel->setFont(captionFont);
+    CaptionLabel->setFont(DesignFont(QStringLiteral("Arial"), 11, true));
     QPalette captionPalette = CaptionLabel->palette();
     captionPalette.setColor(QPalette::WindowText, Qt::white);
     CaptionLabel->setPalette(captionPalette);
@@ -170,9 +192,13 @@ void TConfigForm::CreateControls() {
     CountryCombo = MakeList(CenterPanel, "CountryCombo", Label2->text(), 19, 85);
     Label2->setBuddy(CountryCombo);
 
-    DeskshortCheck = MakeCheck(CenterPanel, "DeskshortCheck", tr("Install Desktop shortcut"), 30, 125, 160);
-    StartshortCheck = MakeCheck(CenterPanel, "StartshortCheck", tr("Install Start menu shortcut"), 30, 150, 160);
-    LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch with Windows"), 30, 175, 160);
+    // The boxes may grow up to the proxy group, 10 pixels short of it.
+    constexpr int room = 200 - 30 - 10;
+    DeskshortCheck =
+        MakeCheck(CenterPanel, "DeskshortCheck", tr("Install Desktop shortcut"), 30, 125, 160, room);
+    StartshortCheck =
+        MakeCheck(CenterPanel, "StartshortCheck", tr("Install Start menu shortcut"), 30, 150, 160, room);
+    LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch with Windows"), 30, 175, 160, room);
 
     ProxyGroup = new QGroupBox(tr(" HTTP Proxy "), CenterPanel);
     ProxyGroup->setObjectName(QStringLiteral("ProxyGroup"));
@@ -190,12 +216,14 @@ void TConfigForm::CreateControls() {
     PUserEdit = MakeEdit(ProxyGroup, "PUserEdit", Label17, 90, 123);
     Label18 = MakeLabel(ProxyGroup, tr("Password"), 28, 152);
     PPassEdit = MakeEdit(ProxyGroup, "PPassEdit", Label18, 90, 148);
+    auto* passwordStyle = new StarPasswordStyle;
+    passwordStyle->setParent(PPassEdit);
+    PPassEdit->setStyle(passwordStyle);
     PPassEdit->setEchoMode(QLineEdit::Password);
-    PPassEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
 
-    QWidget* const tabOrder[] = {TopicCombo,   CountryCombo, DeskshortCheck, StartshortCheck,
-                                 LaunchWinCheck, PAutodetCheck, PEnableCheck,  PAddressEdit,
-                                 PPortEdit,    PAuthCheck,   PUserEdit,      PPassEdit};
+    QWidget* const tabOrder[] = {TopicCombo,     CountryCombo,  DeskshortCheck, StartshortCheck,
+                                 LaunchWinCheck, PAutodetCheck, PEnableCheck,   PAddressEdit,
+                                 PPortEdit,      PAuthCheck,    PUserEdit,      PPassEdit};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     TopicCombo->setFocus();

@@ -22,8 +22,8 @@ class TRegionBt;
 // What the configuration window reads and writes, handed over by the main window. The
 // references must outlive the window.
 struct TConfigContext {
-    TProxy& ProxySettings;   // shown when the window is made; written only when it closes
-    std::int32_t& SelTopic;  // the topic fetched at start, -1 for none; written when picked
+    TProxy& ProxySettings;    // shown when the window is made; written only when it closes
+    std::int32_t& SelTopic;   // the topic fetched at start, -1 for none; written when picked
     std::int32_t& SelCountry; // the national edition; written when picked
     // The edition changed: the main window renames the national entry of its topic list.
     std::function<void()> CountryChanged;

@@ -78,7 +78,8 @@ TProxy TypedProxy() {
 }
 
 QList<QWidget*> SixTypedControls(const TConfigForm& form) {
-    return {form.PEnableCheck, form.PAddressEdit, form.PPortEdit, form.PAuthCheck, form.PUserEdit, form.PPassEdit};
+    return {form.PEnableCheck, form.PAddressEdit, form.PPortEdit,
+            form.PAuthCheck,   form.PUserEdit,    form.PPassEdit};
 }
 
 void SetProxyEnvironment(const char* value) {
@@ -140,10 +141,10 @@ private Q_SLOTS:
                 widget = widget->nextInFocusChain();
             order << widget;
         }
-        const QList<QWidget*> expected = {form->TopicCombo,    form->CountryCombo,  form->DeskshortCheck,
+        const QList<QWidget*> expected = {form->TopicCombo,      form->CountryCombo,   form->DeskshortCheck,
                                           form->StartshortCheck, form->LaunchWinCheck, form->PAutodetCheck,
-                                          form->PEnableCheck,  form->PAddressEdit,  form->PPortEdit,
-                                          form->PAuthCheck,    form->PUserEdit,     form->PPassEdit};
+                                          form->PEnableCheck,    form->PAddressEdit,   form->PPortEdit,
+                                          form->PAuthCheck,      form->PUserEdit,      form->PPassEdit};
         QCOMPARE(order, expected);
     }
 
@@ -152,10 +153,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("selCountry");
         QTest::addColumn<QString>("topic");
         QTest::addColumn<QString>("country");
-        QTest::newRow("none") << -1 << 29 << "--- none ---" << "United States";
-        QTest::newRow("topic 3") << 3 << 0 << "Science & technology" << "Argentina";
-        QTest::newRow("out of the tables") << 9 << 31 << "--- none ---" << "United States";
-        QTest::newRow("no edition") << 8 << -1 << "Top Stories" << "United States";
+        QTest::newRow("none") << -1 << 29 << "--- none ---"
+                              << "United States";
+        QTest::newRow("topic 3") << 3 << 0 << "Science & technology"
+                                 << "Argentina";
+        QTest::newRow("out of the tables") << 9 << 31 << "--- none ---"
+                                           << "United States";
+        QTest::newRow("no edition") << 8 << -1 << "Top Stories"
+                                    << "United States";
     }
     void listsAndSelectionsOnFirstShow() {
         QFETCH(int, selTopic);
@@ -170,7 +175,12 @@ private Q_SLOTS:
         QVERIFY(form.exposed);
         QCOMPARE(form->TopicCombo->count(), 10);
         QCOMPARE(form->TopicCombo->itemText(2), QString("[ your country ]"));
-        QVERIFY(!form->TopicCombo->itemIcon(0).isNull());
+        // Every entry has its picture, the same when the entry is selected.
+        for (const QIcon& icon : {form->TopicCombo->itemIcon(0), form->TopicCombo->itemIcon(4),
+                                  form->CountryCombo->itemIcon(30)}) {
+            QVERIFY(!icon.isNull());
+            QCOMPARE(icon.pixmap(16, QIcon::Selected).toImage(), icon.pixmap(16, QIcon::Normal).toImage());
+        }
         QCOMPARE(form->CountryCombo->count(), 31);
         QCOMPARE(form->TopicCombo->currentText(), topic);
         QCOMPARE(form->CountryCombo->currentText(), country);
@@ -248,7 +258,10 @@ private Q_SLOTS:
         OpenForm form(owner);
         QVERIFY(form.exposed);
         QTest::mouseClick(form->PAutodetCheck, Qt::LeftButton);
-        QVERIFY(form->close());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.form));
+        QTest::keyClick(form.form, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
 
         TProxy expected = TypedProxy();
         expected.Autodetect = true;
@@ -310,9 +323,12 @@ private Q_SLOTS:
     void eachDesktopBoxCreatesAndRemovesItsFile_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("file");
-        QTest::newRow("desktop") << "DeskshortCheck" << "Desktop/Quillfox.desktop";
-        QTest::newRow("menu") << "StartshortCheck" << ".local/share/applications/Quillfox.desktop";
-        QTest::newRow("autostart") << "LaunchWinCheck" << ".config/autostart/quillfox-reader.desktop";
+        QTest::newRow("desktop") << "DeskshortCheck"
+                                 << "Desktop/Quillfox.desktop";
+        QTest::newRow("menu") << "StartshortCheck"
+                              << ".local/share/applications/Quillfox.desktop";
+        QTest::newRow("autostart") << "LaunchWinCheck"
+                                   << ".config/autostart/quillfox-reader.desktop";
     }
     void eachDesktopBoxCreatesAndRemovesItsFile() {
         QFETCH(QString, box);
