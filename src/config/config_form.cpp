@@ -102,7 +102,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QLabel* label, int left, 
     return edit;
 }
 
-// A white drop-down list (no typing) whose pictures stay the same on the selected entry.
+// A white drop-down list: the user picks, never types.
 QComboBox* MakeList(QWidget* parent, const char* name, const QString& accessibleName, int left, int top) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
@@ -117,10 +117,12 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QString& accessible
     return combo;
 }
 
+// The same pictures for the selected and hovered entry as for the others, which the style
+// would otherwise tint.
 QIcon SameWhenSelected(const QIcon& icon) {
     QIcon result;
     for (const QSize& size : icon.availableSizes()) {
-        const QPixmap picture = icon.pixmap(size);
+        const QPixmap picture = icon.pixmap(size, 1.0);
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected})
             result.addPixmap(picture, mode);
     }
