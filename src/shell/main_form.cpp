@@ -251,8 +251,7 @@ void TMainForm::CreateControls() {
     connect(FeedList, &QTreeWidget::itemSelectionChanged, this, &TMainForm::FeedListSelectionChanged);
     connect(FeedList, &QTreeWidget::itemDoubleClicked, this, &TMainForm::ShowItemBtClick);
     FeedList->installEventFilter(this);
-    // The configuration window arrives separately; until then its button does nothing at all.
-    ConfigBt->setEnabled(false);
+    connect(ConfigBt, &QToolButton::clicked, this, &TMainForm::ConfigBtClick);
 
     setTabOrder(FeedList, TopicCombo);
     setTabOrder(TopicCombo, SearchEdit);

@@ -57,6 +57,11 @@ public:
     // Shows the wait panel with `text` above the list, or hides it when `text` is empty.
     void ShowWaitText(const QString& text);
 
+    // Opens the configuration window, modeless, and disables ConfigBt until it closes.
+    void ConfigBtClick();
+    // The settings as they stand now, the main window's own bounds included.
+    TSettings CurrentSettings() const;
+
     // The controls, by their names, for the handlers and for tests.
     QFrame* TopPanel = nullptr;
     QLabel* TopImage = nullptr;
@@ -125,8 +130,6 @@ private:
     void Startup();
     void StartTimerTimer();
     void FormCloseQuery();
-    // The settings as they stand now, the main window's own bounds included.
-    TSettings CurrentSettings() const;
     // Shows a settings write failure; the program goes on.
     void ReportWriteFailure(const std::string& message);
 

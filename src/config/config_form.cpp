@@ -1,0 +1,385 @@
+#include "config/config_form.h"
+
+#include "common/gradient_image.h"
+#include "common/qt_text.h"
+#include "config/shortcuts.h"
+#include "controls/region_bt.h"
+#include "feed/feed_tables.h"
+#include "feed/system_proxy.h"
+#include "resources/program_pictures.h"
+#include "shell/message_box.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace quillfox {
+
+namespace {
+
+constexpr int kTitleHeight = 20;
+const QColor kWindowColor(217, 220, 234);
+const QColor kTitleBarColor(99, 109, 130);
+const QColor kEditColor(228, 231, 237);
+constexpr RgbColor kTitleGradientCorner{164, 171, 185};
+
+const char* const kDesktopFolder = "Desktop";
+const char* const kMenuFolder = "Programs";
+
+// The window's fonts, by pixel height; where the design's family is missing, a family of
+// similar width is preferred over the system's wider default, so that the texts fit their places.
+QFont DesignFont(const QString& family, int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Shows every character of a password as '*'.
+class StarPasswordStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void Fill(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A check box of the design's height and width; it may grow into `room` when its text needs
+// more than the design gave it. Without a width it takes what its text needs.
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0,
+                     int room = 0) {
+    auto* check = new QCheckBox(text, parent);
+    check->setObjectName(name);
+    check->setCursor(Qt::PointingHandCursor);
+    const int needed = check->sizeHint().width();
+    check->setGeometry(left, top, width > 0 ? std::max(width, std::min(needed, room)) : needed, 17);
+    return check;
+}
+
+// A flat edit field of the window's light colour; its label names it for keyboard users.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QLabel* label, int left, int top) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFrame(false);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, kEditColor);
+    edit->setPalette(palette);
+    edit->setGeometry(left, top, 121, 19);
+    label->setBuddy(edit);
+    edit->setAccessibleName(label->text());
+    return edit;
+}
+
+// A white drop-down list: the user picks, never types.
+QComboBox* MakeList(QWidget* parent, const char* name, const QString& accessibleName, int left, int top) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    combo->setIconSize(QSize(16, 16));
+    combo->setGeometry(left, top, 160, 22);
+    QPalette palette = combo->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Button, Qt::white);
+    combo->setPalette(palette);
+    combo->setAccessibleName(accessibleName);
+    return combo;
+}
+
+// The same pictures for the selected and hovered entry as for the others, which the style
+// would otherwise tint.
+QIcon SameWhenSelected(const QIcon& icon) {
+    QIcon result;
+    for (const QSize& size : icon.availableSizes()) {
+        const QPixmap picture = icon.pixmap(size, 1.0);
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected})
+            result.addPixmap(picture, mode);
+    }
+    return result;
+}
+
+void SetText(QLineEdit* edit, const std::string& text) { edit->setText(ToQString(text)); }
+
+} // namespace
+
+TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context) {
+    setObjectName(QStringLiteral("ConfigForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Configuration"));
+    Fill(this, kWindowColor);
+    setFont(DesignFont(QStringLiteral("Tahoma"), 11, false));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    CreateControls();
+    FormCreate();
+}
+
+TConfigForm::~TConfigForm() = default;
+
+void TConfigForm::CreateControls() {
+    TopPanel = new QFrame(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    Fill(TopPanel, kTitleBarColor);
+    TopPanel->setGeometry(0, 0, ClientWidth, kTitleHeight);
+    TopImage = new QLabel(TopPanel);
+    TopImage->setObjectName(QStringLiteral("TopImage"));
+    TopImage->setGeometry(1, 1, 150, 18);
+    CaptionLabel = new QLabel(tr("Configuration"), TopPanel);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setFont(DesignFont(QStringLiteral("Arial"), 11, true));
+    QPalette captionPalette = CaptionLabel->palette();
+    captionPalette.setColor(QPalette::WindowText, Qt::white);
+    CaptionLabel->setPalette(captionPalette);
+    CaptionLabel->setTextFormat(Qt::PlainText);
+    CaptionLabel->move(6, 3);
+    CaptionLabel->adjustSize();
+    for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
+                              static_cast<QWidget*>(CaptionLabel)})
+        dragArea->installEventFilter(this);
+
+    CloseBt = new TRegionBt(TopPanel);
+    CloseBt->setObjectName(QStringLiteral("CloseBt"));
+    UsePictures(CloseBt, CloseButtonPictures());
+    CloseBt->setGeometry(408, 1, 41, 17);
+    CloseBt->setToolTip(tr("Close"));
+    CloseBt->setAccessibleName(tr("Close"));
+    CloseBt->SetShowHotHint(true);
+    CloseBt->SetCursorHotHand(true);
+    CloseBt->SetAnimateMouse(1);
+    connect(CloseBt, &TRegionBt::OnClick, this, &QWidget::close);
+
+    CenterPanel = new QFrame(this);
+    CenterPanel->setObjectName(QStringLiteral("CenterPanel"));
+    Fill(CenterPanel, kWindowColor);
+    CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    CenterPanel->setLineWidth(1);
+    CenterPanel->setGeometry(0, kTitleHeight, ClientWidth, ClientHeight - kTitleHeight);
+
+    Label1 = MakeLabel(CenterPanel, tr("Specify your default topic"), 15, 25);
+    TopicCombo = MakeList(CenterPanel, "TopicCombo", Label1->text(), 19, 40);
+    Label1->setBuddy(TopicCombo);
+    Label2 = MakeLabel(CenterPanel, tr("Specify your country"), 15, 70);
+    CountryCombo = MakeList(CenterPanel, "CountryCombo", Label2->text(), 19, 85);
+    Label2->setBuddy(CountryCombo);
+
+    // The boxes may grow up to the proxy group, 10 pixels short of it.
+    constexpr int room = 200 - 30 - 10;
+    DeskshortCheck =
+        MakeCheck(CenterPanel, "DeskshortCheck", tr("Install Desktop shortcut"), 30, 125, 160, room);
+    StartshortCheck =
+        MakeCheck(CenterPanel, "StartshortCheck", tr("Install Start menu shortcut"), 30, 150, 160, room);
+    LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch with Windows"), 30, 175, 160, room);
+
+    ProxyGroup = new QGroupBox(tr(" HTTP Proxy "), CenterPanel);
+    ProxyGroup->setObjectName(QStringLiteral("ProxyGroup"));
+    ProxyGroup->setGeometry(200, 17, 235, 185);
+    PAutodetCheck = MakeCheck(ProxyGroup, "PAutodetCheck", tr("Autodetect"), 137, 9);
+    // It sits on the group's frame line, which must not show through its text.
+    Fill(PAutodetCheck, kWindowColor);
+    PEnableCheck = MakeCheck(ProxyGroup, "PEnableCheck", tr("Use proxy"), 28, 27);
+    Label15 = MakeLabel(ProxyGroup, tr("Address"), 28, 54);
+    PAddressEdit = MakeEdit(ProxyGroup, "PAddressEdit", Label15, 90, 50);
+    Label16 = MakeLabel(ProxyGroup, tr("Port"), 28, 79);
+    PPortEdit = MakeEdit(ProxyGroup, "PPortEdit", Label16, 90, 75);
+    PAuthCheck = MakeCheck(ProxyGroup, "PAuthCheck", tr("Authenticate"), 28, 102);
+    Label17 = MakeLabel(ProxyGroup, tr("Username"), 28, 127);
+    PUserEdit = MakeEdit(ProxyGroup, "PUserEdit", Label17, 90, 123);
+    Label18 = MakeLabel(ProxyGroup, tr("Password"), 28, 152);
+    PPassEdit = MakeEdit(ProxyGroup, "PPassEdit", Label18, 90, 148);
+    auto* passwordStyle = new StarPasswordStyle;
+    passwordStyle->setParent(PPassEdit);
+    PPassEdit->setStyle(passwordStyle);
+    PPassEdit->setEchoMode(QLineEdit::Password);
+
+    QWidget* const tabOrder[] = {TopicCombo,     CountryCombo,  DeskshortCheck, StartshortCheck,
+                                 LaunchWinCheck, PAutodetCheck, PEnableCheck,   PAddressEdit,
+                                 PPortEdit,      PAuthCheck,    PUserEdit,      PPassEdit};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    TopicCombo->setFocus();
+
+    // The user's own choices only: `activated` and `clicked` are not emitted when code sets the
+    // selection or the state.
+    connect(TopicCombo, &QComboBox::activated, this, &TConfigForm::TopicComboSelect);
+    connect(CountryCombo, &QComboBox::activated, this, &TConfigForm::CountryComboSelect);
+    connect(DeskshortCheck, &QCheckBox::clicked, this, &TConfigForm::DeskshortCheckClick);
+    connect(StartshortCheck, &QCheckBox::clicked, this, &TConfigForm::StartshortCheckClick);
+    connect(LaunchWinCheck, &QCheckBox::clicked, this, &TConfigForm::LaunchWinCheckClick);
+    connect(PAutodetCheck, &QCheckBox::clicked, this, &TConfigForm::PAutodetCheckClick);
+
+    // The title bar's close button is for the mouse; the keyboard closes with Escape or Ctrl+W.
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+void TConfigForm::FormCreate() {
+    firstShown_ = false;
+    PAutodetCheck->setChecked(context_.ProxySettings.Autodetect);
+    ShowProxyValues(context_.ProxySettings);
+    ApplyEnableRule();
+
+    TopicCombo->addItem(SameWhenSelected(ImageListIcon(kImagePrompt)), tr("--- none ---"));
+    for (int topic = 0; topic < kTopicCount; ++topic)
+        TopicCombo->addItem(SameWhenSelected(ImageListIcon(kImageFirstTopic + topic)),
+                            ToQString(TopicCaptions[topic]));
+    const QIcon editionIcon = SameWhenSelected(ImageListIcon(kImageEdition));
+    for (int country = 0; country < kCountryCount; ++country)
+        CountryCombo->addItem(editionIcon, ToQString(CountryCaptions[country]));
+}
+
+void TConfigForm::ShowProxyValues(const TProxy& proxy) {
+    PEnableCheck->setChecked(proxy.Enabled);
+    SetText(PAddressEdit, proxy.Address);
+    SetText(PPortEdit, proxy.Port);
+    PAuthCheck->setChecked(proxy.Authenticate);
+    SetText(PUserEdit, proxy.Username);
+    SetText(PPassEdit, proxy.Password);
+}
+
+void TConfigForm::ApplyEnableRule() {
+    const bool typed = !PAutodetCheck->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(PEnableCheck), static_cast<QWidget*>(PAddressEdit),
+                             static_cast<QWidget*>(PPortEdit), static_cast<QWidget*>(PAuthCheck),
+                             static_cast<QWidget*>(PUserEdit), static_cast<QWidget*>(PPassEdit)})
+        control->setEnabled(typed);
+}
+
+void TConfigForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        CentreOnScreen();
+    QWidget::showEvent(event);
+    if (!firstShown_)
+        FormShow();
+}
+
+void TConfigForm::CentreOnScreen() {
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TConfigForm::FormShow() {
+    firstShown_ = true;
+    PaintGradient(kTitleGradientCorner, TopPanel, TopImage);
+    // The boxes show what the disk holds now, not what any setting says.
+    DeskshortCheck->setChecked(ShortcutExists(kDesktopFolder));
+    StartshortCheck->setChecked(ShortcutExists(kMenuFolder));
+    LaunchWinCheck->setChecked(AutostartEntryExists());
+    const int topic = context_.SelTopic;
+    TopicCombo->setCurrentIndex(topic >= 0 && topic < kTopicCount ? topic + 1 : 0);
+    const int country = context_.SelCountry;
+    CountryCombo->setCurrentIndex(country >= 0 && country < kCountryCount ? country : kDefaultCountry);
+}
+
+void TConfigForm::TopicComboSelect(int index) { context_.SelTopic = index - 1; }
+
+void TConfigForm::CountryComboSelect(int index) {
+    context_.SelCountry = index;
+    if (context_.CountryChanged)
+        context_.CountryChanged();
+}
+
+// A shortcut that cannot be written or removed is not reported; the box keeps the user's
+// state, and the next opening of the window shows what the disk holds.
+void TConfigForm::DeskshortCheckClick(bool checked) {
+    (void)SetShortcut(kDesktopFolder, checked, context_.ExecutablePath, context_.IconFile);
+}
+
+void TConfigForm::StartshortCheckClick(bool checked) {
+    (void)SetShortcut(kMenuFolder, checked, context_.ExecutablePath, context_.IconFile);
+}
+
+void TConfigForm::LaunchWinCheckClick(bool checked) {
+    const TWriteResult written = SetAutostart(checked, context_.ExecutablePath);
+    if (!written.Ok)
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(written.Message));
+}
+
+void TConfigForm::PAutodetCheckClick(bool checked) {
+    ApplyEnableRule();
+    if (checked) {
+        const TSystemProxy found = DetectSystemProxy("http");
+        PEnableCheck->setChecked(!found.Host.empty() && !found.Port.empty());
+        SetText(PAddressEdit, found.Host);
+        SetText(PPortEdit, found.Port);
+    } else {
+        // Back to the values in force when the window opened; what was typed since is dropped.
+        ShowProxyValues(context_.ProxySettings);
+    }
+}
+
+void TConfigForm::closeEvent(QCloseEvent* event) {
+    // When the program ends, its close has saved the settings already and the window's proxy
+    // values are not applied.
+    const bool programEnding = context_.ProgramEnding && context_.ProgramEnding();
+    if (!closed_ && !programEnding)
+        FormClose();
+    closed_ = true;
+    event->accept();
+}
+
+void TConfigForm::FormClose() {
+    TProxy& proxy = context_.ProxySettings;
+    proxy.Autodetect = PAutodetCheck->isChecked();
+    proxy.Enabled = PEnableCheck->isChecked();
+    proxy.Address = ToUtf8(PAddressEdit->text());
+    proxy.Port = ToUtf8(PPortEdit->text());
+    proxy.Authenticate = PAuthCheck->isChecked();
+    proxy.Username = ToUtf8(PUserEdit->text());
+    proxy.Password = ToUtf8(PPassEdit->text());
+    if (context_.Closed)
+        context_.Closed();
+    if (context_.SaveSettings)
+        context_.SaveSettings();
+}
+
+bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == TopPanel || watched == TopImage || watched == CaptionLabel) &&
+        event->type() == QEvent::MouseButtonPress) {
+        // Dragging by the title bar: the window system's own move, left button only.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle() != nullptr)
+            windowHandle()->startSystemMove();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quillfox

@@ -1,0 +1,39 @@
+// The main window's Configuration button: it opens the configuration window and stays
+// disabled while that window exists.
+
+#include "common/qt_text.h"
+#include "config/config_form.h"
+#include "shell/main_form.h"
+#include "shell/settings_file.h"
+
+#include <QCoreApplication>
+#include <QToolButton>
+
+namespace quillfox {
+
+void TMainForm::ConfigBtClick() {
+    if (!ConfigBt->isEnabled())
+        return;
+    ConfigBt->setEnabled(false);
+    TConfigContext context{
+        .ProxySettings = Values.ProxySettings,
+        .SelTopic = SelTopic,
+        .SelCountry = SelCountry,
+        .CountryChanged = [this] { FillTopicCombo(); },
+        .Closed = [this] { ConfigBt->setEnabled(true); },
+        .SaveSettings =
+            [this] {
+                const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings());
+                if (!written.Ok)
+                    ReportWriteFailure(written.Message);
+            },
+        .ProgramEnding = [this] { return closing_; },
+        .ExecutablePath = ToUtf8(QCoreApplication::applicationFilePath()),
+        // The icon theme's name of the program's icon, which an installation provides.
+        .IconFile = "quillfox",
+    };
+    auto* form = new TConfigForm(context, this);
+    form->show();
+}
+
+} // namespace quillfox
