@@ -57,6 +57,14 @@ void Fill(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
 }
 
+// Flat on the bar: the hot picture and a thin frame mark the button under the mouse.
+void MakeFlat(QToolButton* button) {
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid transparent; background: transparent; }"
+                       "QToolButton:hover:enabled { border-color: rgb(99, 109, 130); }"
+                       "QToolButton:pressed { background: rgb(170, 177, 205); }"));
+}
+
 // A tool button of the bottom bar. Raised automatically, it shows the icon's active picture
 // while the mouse is over it and the disabled picture while it is disabled.
 QToolButton* NavigationButton(QWidget* parent, BrowserTool tool, const QString& hint, int left) {
@@ -68,6 +76,7 @@ QToolButton* NavigationButton(QWidget* parent, BrowserTool tool, const QString& 
     button->setToolTip(hint);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(false);
+    MakeFlat(button);
     return button;
 }
 
@@ -204,6 +213,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     saveBt_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     saveBt_->setIconSize(QSize(16, 16));
     saveBt_->setToolTip(QStringLiteral("Save this page..."));
+    MakeFlat(saveBt_);
     resizeImage_ = new QLabel(bottomPanel_);
     ShowGripPicture();
     resizeImage_->setCursor(Qt::SizeFDiagCursor);

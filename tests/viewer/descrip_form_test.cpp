@@ -405,6 +405,8 @@ private Q_SLOTS:
         QVERIFY(!progress.isEmpty());
         QCOMPARE(bar->Position(), progress.last()[0].toInt());
         QVERIFY(bar->Position() > 0 && bar->Position() < 100);
+        QTest::mouseMove(form->StopButton(), QPoint(12, 12)); // shows the hot picture
+        QTRY_VERIFY(form->StopButton()->underMouse());
         SaveScreenshot(form, "slow_load.png");
         form->StopButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
