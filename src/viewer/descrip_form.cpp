@@ -3,9 +3,14 @@
 #include "common/gradient_image.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "controls/progress_cyl.h"
+#include "controls/region_bt.h"
+#include "resources/program_pictures.h"
+#include "rss/rss_records.h"
 #include "viewer/about_page.h"
 #include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
+#include "viewer/item_page.h"
 #include "viewer/page_saving.h"
 
 #include <QAction>
@@ -18,7 +23,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -38,6 +42,8 @@ namespace {
 const QColor WindowColor(217, 220, 234);
 const QColor TitleBarColor(99, 109, 130);
 const QColor BottomBarColor(190, 196, 220);
+const QColor ProgressFillColor(0, 128, 255);
+const QColor ProgressBorderColor(128, 128, 128);
 constexpr std::uint32_t TitleGradientCorner = 12168100; // RGB 164, 171, 185
 constexpr int TitleBarHeight = 20;
 constexpr int BottomBarHeight = 26;
@@ -51,32 +57,65 @@ void Fill(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
 }
 
-QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& hint,
-                              int left) {
+// Flat on the bar: the hot picture and a thin frame mark the button under the mouse.
+void MakeFlat(QToolButton* button) {
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid transparent; background: transparent; }"
+                       "QToolButton:hover:enabled { border-color: rgb(99, 109, 130); }"
+                       "QToolButton:pressed { background: rgb(170, 177, 205); }"));
+}
+
+// A tool button of the bottom bar. Raised automatically, it shows the icon's active picture
+// while the mouse is over it and the disabled picture while it is disabled.
+QToolButton* NavigationButton(QWidget* parent, BrowserTool tool, const QString& hint, int left) {
     auto* button = new QToolButton(parent);
     button->setGeometry(left, 1, 24, 24);
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(BrowserToolIcon(tool));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(hint);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(false);
+    MakeFlat(button);
     return button;
 }
 
-// The grip's picture: three rows of small dots falling towards the bottom-right corner.
-QPixmap GripPicture() {
-    QPixmap picture(12, 12);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 2 - row; column < 3; ++column) {
-            const int x = 1 + column * 4;
-            const int y = 1 + row * 4;
-            painter.fillRect(x + 1, y + 1, 2, 2, QColor(255, 255, 255));
-            painter.fillRect(x, y, 2, 2, QColor(99, 109, 130));
-        }
-    return picture;
+// The small vertical cylinder of the bottom bar: flat, without text or bevels, in the bar's
+// colour with a blue fill.
+TProgressCyl* LoadProgressBar(QWidget* parent) {
+    auto* bar = new TProgressCyl(parent);
+    bar->setObjectName(QStringLiteral("ProgressBar"));
+    bar->hide();
+    bar->setGeometry(75, -2, 20, 30);
+    bar->SetOrientation(pbVertical);
+    bar->SetMin(0);
+    bar->SetMax(100);
+    bar->SetPosition(0);
+    bar->SetStep(1);
+    bar->SetShowText(false);
+    bar->SetCylinderEffect(ceMaximum);
+    bar->SetForeColor(ProgressFillColor);
+    bar->SetColor(BottomBarColor);
+    bar->SetBackColor(BottomBarColor);
+    bar->SetBevelColor(BottomBarColor);
+    bar->SetForeLineColor(BottomBarColor);
+    bar->SetBackBorderColor(ProgressBorderColor);
+    bar->SetBevelInner(bvNone);
+    bar->SetBevelOuter(bvNone);
+    bar->SetBevelWidth(1);
+    bar->SetBorderWidth(0);
+    TPCColorStyle style;
+    style.SetIntensityRGB(255);
+    style.SetIntensity(4.0F);
+    style.SetIntensityFactor(-1.0F);
+    style.SetRangeRGB(255);
+    style.SetColorRGB(255);
+    style.SetColorFactor(-1.0F);
+    style.SetLightAngle(-3.0F);
+    bar->SetBackStyle(style);
+    bar->SetForeStyle(style);
+    bar->SetStopAtMax(true);
+    return bar;
 }
 
 } // namespace
@@ -134,9 +173,18 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     captionLabel_->setPalette(captionPalette);
     captionLabel_->setTextFormat(Qt::PlainText);
     captionLabel_->adjustSize();
-    closeButtonPlace_ = new QWidget(topPanel_);
-    closeButtonPlace_->setObjectName(QStringLiteral("CloseButtonPlace"));
-    closeButtonPlace_->resize(41, 17);
+    closeBt_ = new TRegionBt(topPanel_);
+    closeBt_->setObjectName(QStringLiteral("CloseBt"));
+    UsePictures(closeBt_, CloseButtonPictures());
+    closeBt_->setToolTip(QStringLiteral("Close"));
+    closeBt_->SetShowHotHint(true);
+    closeBt_->SetCursorHotHand(true);
+    closeBt_->SetAnimateMouse(1);
+    // The button's mouse events stay with it: a press on it must not start a drag of the
+    // window through the title bar beneath.
+    closeBt_->setAttribute(Qt::WA_NoMousePropagation);
+    // The window is deleted later, after the button has finished with the click.
+    connect(closeBt_, &TRegionBt::OnClick, this, &QWidget::close);
     for (QWidget* part : {static_cast<QWidget*>(topPanel_), static_cast<QWidget*>(topImage_),
                           static_cast<QWidget*>(captionLabel_)})
         part->installEventFilter(this);
@@ -153,13 +201,10 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     bottomPanel_ = new QWidget(centerPanel_);
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
     Fill(bottomPanel_, BottomBarColor);
-    backBt_ = NavigationButton(bottomPanel_, QStyle::SP_ArrowBack, QStringLiteral("Backward"), 1);
-    forwBt_ = NavigationButton(bottomPanel_, QStyle::SP_ArrowForward, QStringLiteral("Forward"), 25);
-    stopBt_ = NavigationButton(bottomPanel_, QStyle::SP_BrowserStop, QStringLiteral("Stop"), 49);
-    progressPlace_ = new QWidget(bottomPanel_);
-    progressPlace_->setObjectName(QStringLiteral("ProgressPlace"));
-    progressPlace_->setGeometry(75, -2, 20, 30);
-    progressPlace_->hide();
+    backBt_ = NavigationButton(bottomPanel_, BrowserTool::Back, QStringLiteral("Backward"), 1);
+    forwBt_ = NavigationButton(bottomPanel_, BrowserTool::Forward, QStringLiteral("Forward"), 25);
+    stopBt_ = NavigationButton(bottomPanel_, BrowserTool::Stop, QStringLiteral("Stop"), 49);
+    progressBar_ = LoadProgressBar(bottomPanel_);
     statusLabel_ = new QLabel(bottomPanel_);
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->move(97, 6);
@@ -168,8 +213,9 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     saveBt_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     saveBt_->setIconSize(QSize(16, 16));
     saveBt_->setToolTip(QStringLiteral("Save this page..."));
+    MakeFlat(saveBt_);
     resizeImage_ = new QLabel(bottomPanel_);
-    resizeImage_->setPixmap(GripPicture());
+    ShowGripPicture();
     resizeImage_->setCursor(Qt::SizeFDiagCursor);
     resizeImage_->setToolTip(QStringLiteral("Resize window"));
     resizeImage_->installEventFilter(this);
@@ -188,8 +234,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     });
     connect(saveBt_, &QToolButton::clicked, this, &TDescripForm::SaveBtClick);
 
-    // Until the program's close button sits in the title bar, and for keyboard users after
-    // that, the window closes from the keyboard.
+    // Keyboard users close the window as they close a browser window or a small popup.
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -211,7 +256,7 @@ void TDescripForm::LayOut() {
     const int width = this->width();
     const int height = this->height();
     topPanel_->setGeometry(0, 0, width, TitleBarHeight);
-    closeButtonPlace_->move(width - 42, 1);
+    closeBt_->move(width - 42, 1); // stays in the top-right corner
     centerPanel_->setGeometry(0, TitleBarHeight, width, height - TitleBarHeight);
     const QRect inside = centerPanel_->contentsRect();
     bottomPanel_->setGeometry(inside.left(), inside.bottom() + 1 - BottomBarHeight, inside.width(),
@@ -229,8 +274,14 @@ void TDescripForm::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+void TDescripForm::ShowGripPicture() {
+    // Drawn for the screen's pixel density, which is known once the window is shown.
+    resizeImage_->setPixmap(ResizeGripIcon().pixmap(QSize(12, 12), devicePixelRatioF()));
+}
+
 void TDescripForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    ShowGripPicture();
     if (!firstShown_) {
         firstShown_ = true;
         PaintGradient(RgbColor::FromColorRef(TitleGradientCorner), topPanel_, topImage_);
@@ -312,20 +363,24 @@ void TDescripForm::OnLoadStarted() {
     loading_ = true;
     proxyAnswered_ = false;
     stopBt_->setEnabled(true);
-    progressPlace_->show();
+    progressBar_->SetPosition(0);
+    progressBar_->show();
     Q_EMIT LoadStarted();
 }
 
 void TDescripForm::OnLoadProgress(int percent) {
     if (!loading_)
         return; // a report after the load is complete changes nothing
-    Q_EMIT LoadProgress(std::clamp(percent, 0, 100));
+    const int position = std::clamp(percent, 0, 100);
+    progressBar_->SetPosition(position);
+    Q_EMIT LoadProgress(position);
 }
 
 void TDescripForm::OnLoadFinished(bool ok) {
     loading_ = false;
     stopBt_->setEnabled(false);
-    progressPlace_->hide();
+    progressBar_->SetPosition(0);
+    progressBar_->hide();
     Q_EMIT LoadFinished(ok);
     if (isActiveWindow())
         webBrowser_->setFocus();
@@ -462,9 +517,24 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContex
     return form;
 }
 
+TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
+                          const TRssItem* item, const std::string& language) {
+    if (item == nullptr)
+        return nullptr;
+    TDescripForm* shown = OpenDescripForm(form, context, owner);
+    shown->LoadHtml(BuildItemPage(item->Title, item->Description, item->Link, item->PubDate, language));
+    return shown;
+}
+
 void ShowAboutPage(TDescripForm& form) {
     form.SetCaption(ToQString(AboutCaption()));
     form.LoadHtml(BuildAboutPage());
+}
+
+TDescripForm* ShowAboutPage(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner) {
+    TDescripForm* shown = OpenDescripForm(form, context, owner);
+    ShowAboutPage(*shown);
+    return shown;
 }
 
 } // namespace quillfox

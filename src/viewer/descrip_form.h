@@ -20,6 +20,9 @@ class QWebEngineView;
 namespace quillfox {
 
 class TDescripPage;
+class TProgressCyl;
+class TRegionBt;
+struct TRssItem;
 
 // What the description window needs from the program, handed over by the main window. The
 // references must outlive every description window.
@@ -53,10 +56,8 @@ struct TDescripDialogs {
 // embedded browser, and a bottom bar with Back, Forward, Stop, the hovered link, Save and a
 // resize grip. It deletes itself when closed, and records its bounds into the context then.
 //
-// The web engine is started by the first LoadHtml, not before. The places of the title bar's
-// close button and of the progress bar are empty widgets (CloseButtonPlace, ProgressPlace)
-// that the program's own controls go into; LoadStarted, LoadProgress and LoadFinished drive the
-// progress bar. Ctrl+W and Escape close the window.
+// The web engine is started by the first LoadHtml, not before. A small cylinder shows the
+// progress of each load. Besides the close button, Ctrl+W and Escape close the window.
 class TDescripForm : public QWidget {
     Q_OBJECT
 
@@ -89,10 +90,10 @@ public:
     // Enlarges to the screen's available area, or returns to the former bounds.
     void ToggleEnlarged();
 
-    // Empty places, sized and anchored, for the close button (41 x 17, top right of the title
-    // bar) and the vertical progress bar (20 x 30, hidden until a load starts).
-    QWidget* CloseButtonPlace() const { return closeButtonPlace_; }
-    QWidget* ProgressPlace() const { return progressPlace_; }
+    // The title bar's close button (top right) and the vertical progress bar, shown only
+    // during a load.
+    TRegionBt* CloseButton() const { return closeBt_; }
+    TProgressCyl* ProgressBar() const { return progressBar_; }
 
     // The browser, once the first page was shown; null before.
     QWebEngineView* WebBrowser() const { return webBrowser_; }
@@ -118,6 +119,7 @@ protected:
 
 private:
     void CreateBrowser();
+    void ShowGripPicture();
     void LayOut();
     void OnLoadStarted();
     void OnLoadProgress(int percent);
@@ -130,7 +132,7 @@ private:
     QWidget* topPanel_ = nullptr;
     QLabel* topImage_ = nullptr;
     QLabel* captionLabel_ = nullptr;
-    QWidget* closeButtonPlace_ = nullptr;
+    TRegionBt* closeBt_ = nullptr;
     QFrame* centerPanel_ = nullptr;
     QWidget* browserPlace_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
@@ -140,7 +142,7 @@ private:
     QToolButton* backBt_ = nullptr;
     QToolButton* forwBt_ = nullptr;
     QToolButton* stopBt_ = nullptr;
-    QWidget* progressPlace_ = nullptr;
+    TProgressCyl* progressBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QToolButton* saveBt_ = nullptr;
     QLabel* resizeImage_ = nullptr;
@@ -161,8 +163,17 @@ private:
 // stored bounds and shown when none exists. `form` keeps track of the window between calls.
 TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
 
+// Shows the page of `item` in the description window, opening the window or bringing it to the
+// front first; `language` is the channel's language. Does nothing for a null item. Returns the
+// window, or null when nothing was shown.
+TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
+                          const TRssItem* item, const std::string& language);
+
 // Shows the About page in `form` and gives the window the About caption, which stays until the
 // window closes.
 void ShowAboutPage(TDescripForm& form);
+
+// Opens the description window or brings it to the front, then shows the About page in it.
+TDescripForm* ShowAboutPage(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
 
 } // namespace quillfox

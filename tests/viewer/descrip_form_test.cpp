@@ -1,3 +1,6 @@
+#include "controls/progress_cyl.h"
+#include "controls/region_bt.h"
+#include "rss/rss_records.h"
 #include "viewer/about_page.h"
 #include "viewer/descrip_form.h"
 #include "viewer/engine_proxy.h"
@@ -31,6 +34,7 @@ using namespace quillfox;
 namespace {
 
 constexpr int EngineTimeout = 30000;
+constexpr size_t SlowPageLength = 20000;
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -59,6 +63,9 @@ struct TTestProgram {
                 [this](const std::string& address) { openedAddresses.push_back(address); }};
     }
     TDescripForm* Open() { return OpenDescripForm(form, Context(), nullptr); }
+    TDescripForm* Show(const TRssItem* item, const std::string& language) {
+        return ShowRssItem(form, Context(), nullptr, item, language);
+    }
 };
 
 QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
@@ -78,6 +85,23 @@ bool ShowAndWait(TDescripForm* form, const std::string& page) {
     QSignalSpy finished(form, &TDescripForm::LoadFinished);
     form->LoadHtml(page);
     return finished.wait(EngineTimeout);
+}
+
+// Shows an item as the headline list does and waits until the page is complete.
+TDescripForm* ShowItemAndWait(TTestProgram& program, const TRssItem& item, const std::string& language) {
+    TDescripForm* form = program.Show(&item, language);
+    if (form == nullptr)
+        return nullptr;
+    // The page arrives through the event loop, so the spy made now sees it finish.
+    QSignalSpy finished(form, &TDescripForm::LoadFinished);
+    return finished.wait(EngineTimeout) ? form : nullptr;
+}
+
+// A point of the close button that reacts to the mouse.
+QPoint CloseButtonSpot(TDescripForm* form) {
+    const QRegion hot = form->CloseButton()->HotRegion();
+    const QPoint centre = hot.boundingRect().center();
+    return hot.contains(centre) ? centre : hot.begin()->center();
 }
 
 QPoint ElementCentre(TDescripForm* form, const QString& id) {
@@ -114,19 +138,22 @@ void DragGrip(TDescripForm* form, QPoint target) {
     QApplication::sendEvent(grip, &release);
 }
 
-// Presses the title bar, moves the mouse by `offset` and releases it.
-void DragTitleBar(TDescripForm* form, QPoint offset) {
-    QWidget* bar = form->TitleBar();
-    const QPointF local(200, 10);
-    const QPointF start = bar->mapToGlobal(local.toPoint());
+// Presses `widget` at `at`, moves the mouse by `offset` and releases it there.
+void Drag(QWidget* widget, QPoint at, QPoint offset) {
+    const QPointF start = widget->mapToGlobal(at);
     const QPointF end = start + offset;
+    const QPointF local(at);
+    const QPointF localEnd = local + offset;
     QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
-    QMouseEvent move(QEvent::MouseMove, local, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, end, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &release);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent move(QEvent::MouseMove, localEnd, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, localEnd, end, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
+
+void DragTitleBar(TDescripForm* form, QPoint offset) { Drag(form->TitleBar(), QPoint(200, 10), offset); }
 
 void SaveScreenshot(TDescripForm* form, const char* name) {
     const std::filesystem::path folder = test::BinaryDir() / "screenshots";
@@ -156,19 +183,21 @@ private Q_SLOTS:
                                  "<body>Page B</body></html>",
                                  "text/html");
         });
-        // Sends the start of a page and then nothing until released (or 20 s passed).
+        // A page that announces its length, sends the first half and then nothing until
+        // released (or 20 s passed): the load makes progress but does not finish.
         http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider(
-                "text/html", [this](size_t offset, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write("<html><body>slow", 16);
-                        return true;
-                    }
-                    for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    sink.done();
-                    return true;
-                });
+            response.set_content_provider(SlowPageLength, "text/html",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  std::string half = "<html><body>slow<!--";
+                                                  half.resize(SlowPageLength / 2, '-');
+                                                  sink.write(half.data(), half.size());
+                                                  return true;
+                                              }
+                                              for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                              return false; // the connection ends before the page is complete
+                                          });
         });
         server_.Start();
     }
@@ -181,6 +210,9 @@ private Q_SLOTS:
     void showsItemsInOneWindowThatKeepsItsBounds() {
         TTestProgram program;
         program.positions = {120, 120, 380, 250, 40, 30, 420, 300};
+        QVERIFY(program.Show(nullptr, "en") == nullptr); // no item, no window
+        QVERIFY(program.form.isNull());
+        QVERIFY(!program.descripWindowOpen);
         TDescripForm* form = program.Open();
         QVERIFY(program.descripWindowOpen);
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -188,9 +220,9 @@ private Q_SLOTS:
         QCOMPARE(form->Caption(), QStringLiteral("Description"));
         QVERIFY(form->WebBrowser() == nullptr); // the engine waits for the first page
 
-        QVERIFY(ShowAndWait(form, BuildItemPage("First &amp; <i>foremost</i>", "<p>Rain on the plain.</p>",
-                                                "https://orbis.example/first",
-                                                "Tue, 15 Dec 2026 03:00:00 GMT", "en")));
+        const TRssItem first{"First &amp; <i>foremost</i>", "<p>Rain on the plain.</p>",
+                             "https://orbis.example/first", "Tue, 15 Dec 2026 03:00:00 GMT", "Weather"};
+        QCOMPARE(ShowItemAndWait(program, first, "en"), form);
         QCOMPARE(
             RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
             QStringLiteral("First & foremost\n\nRain on the plain.\n\n[+]\n\nPublished date: Tue, 15 Dec "
@@ -198,8 +230,8 @@ private Q_SLOTS:
         QVERIFY(!form->StopButton()->isEnabled());
         SaveScreenshot(form, "item_page.png");
 
-        QCOMPARE(program.Open(), form); // a second item goes into the same window
-        QVERIFY(ShowAndWait(form, BuildItemPage("Second", "Snow", "", "", "")));
+        const TRssItem second{"Second", "Snow", "", "", ""};
+        QCOMPARE(ShowItemAndWait(program, second, ""), form); // a second item goes into the same window
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
                  QStringLiteral("Second\n\nSnow"));
         QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
@@ -212,14 +244,22 @@ private Q_SLOTS:
         QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_COMPARE(form->geometry(), available);
         QVERIFY(form->Enlarged());
+        QCOMPARE(form->CloseButton()->geometry(), QRect(available.width() - 42, 1, 41, 17));
         QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        QCOMPARE(form->CloseButton()->geometry(), QRect(420 - 42, 1, 41, 17));
 
         // The title bar drags the window (here without a window manager, by itself).
         DragTitleBar(form, QPoint(30, 20));
         QTRY_COMPARE(form->geometry(), QRect(70, 50, 420, 300));
         DragTitleBar(form, QPoint(-30, -20));
         QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        // A press on the close button is the button's: it does not drag the window, and released
+        // away from the button it closes nothing.
+        Drag(form->CloseButton(), CloseButtonSpot(form), QPoint(-60, 20));
+        QTest::qWait(100);
+        QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
+        QVERIFY(!program.form.isNull());
 
         // The grip resizes, never below the minimum.
         DragGrip(form, QPoint(form->x() + 500, form->y() + 330));
@@ -233,7 +273,13 @@ private Q_SLOTS:
         form->SetCaption(QStringLiteral("About Quillfox..."));
         form->ToggleEnlarged();
         QTRY_COMPARE(form->geometry(), available);
-        QTest::keyClick(form, Qt::Key_W, Qt::ControlModifier);
+        TRegionBt* closeBt = form->CloseButton();
+        QCOMPARE(closeBt->toolTip(), QStringLiteral("Close"));
+        const QPoint spot = CloseButtonSpot(form);
+        QTest::mouseMove(closeBt, spot);
+        QTRY_COMPARE(closeBt->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(closeBt->HintEnabled());
+        QTest::mouseClick(closeBt, Qt::LeftButton, {}, spot);
         QTRY_VERIFY(program.form.isNull());
         QVERIFY(!program.descripWindowOpen);
         QCOMPARE(program.positions.DescrX, 40);
@@ -245,15 +291,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
         QCOMPARE(form->Caption(), QStringLiteral("Description"));
-        form->close();
+        form->move(60, 40);
+        QTRY_COMPARE(form->pos(), QPoint(60, 40));
+        form->activateWindow(); // as a user's click would
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_W, Qt::ControlModifier); // closes from the keyboard too
         QTRY_VERIFY(program.form.isNull());
+        QCOMPARE(program.positions.DescrX, 60);
+        QCOMPARE(program.positions.DescrY, 40);
 
         // A stored size below the minimum opens the window at the minimum.
         program.positions.DescrW = 200;
         program.positions.DescrH = 100;
         form = program.Open();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
         QCOMPARE(form->size(), QSize(350, 240));
-        form->close();
+        QTest::keyClick(form, Qt::Key_Escape);
         QTRY_VERIFY(program.form.isNull());
     }
 
@@ -340,16 +394,33 @@ private Q_SLOTS:
         ClickElement(form, QStringLiteral("slow"));
         QVERIFY(started.wait(EngineTimeout));
         QVERIFY(form->StopButton()->isEnabled());
-        QVERIFY(form->ProgressPlace()->isVisible());
+        TProgressCyl* bar = form->ProgressBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(75, -2, 20, 30));
+        QCOMPARE(bar->Orientation(), pbVertical);
         QTest::qWait(1500);
         QVERIFY(finished.isEmpty());
         QVERIFY(form->StopButton()->isEnabled());
+        // The bar stands where the engine's last report put it.
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(bar->Position(), progress.last()[0].toInt());
+        QVERIFY(bar->Position() > 0 && bar->Position() < 100);
+        QTest::mouseMove(form->StopButton(), QPoint(12, 12)); // shows the hot picture
+        QTRY_VERIFY(form->StopButton()->underMouse());
+        SaveScreenshot(form, "slow_load.png");
         form->StopButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
         QVERIFY(!form->StopButton()->isEnabled());
-        QVERIFY(!form->ProgressPlace()->isVisible());
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(bar->Position(), 0);
         for (const QList<QVariant>& report : progress)
             QVERIFY(report[0].toInt() >= 0 && report[0].toInt() <= 100);
+        // A report that arrives when the load is complete changes nothing.
+        const qsizetype reports = progress.size();
+        Q_EMIT form->WebBrowser()->page()->loadProgress(60);
+        QCOMPARE(bar->Position(), 0);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(progress.size(), reports);
         form->close();
         QTRY_VERIFY(program.form.isNull());
     }
@@ -442,9 +513,10 @@ private Q_SLOTS:
         };
 
         program.proxy = {false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""};
-        TDescripForm* form = program.Open();
+        TDescripForm* form = ShowAboutPage(program.form, program.Context(), nullptr);
+        QVERIFY(form != nullptr && form == program.form);
+        QVERIFY(program.descripWindowOpen);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        ShowAboutPage(*form);
         QCOMPARE(form->Caption(), QStringLiteral("About Quillfox..."));
         QTRY_COMPARE_WITH_TIMEOUT(logoRequests(open), 1, EngineTimeout);
         SaveScreenshot(form, "about_page.png");
