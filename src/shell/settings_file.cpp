@@ -69,6 +69,8 @@ std::string SettingsFilePath(const std::string& executablePath) {
     return folder + SettingsFileName(executablePath);
 }
 
+std::string ProgramSettingsFilePath() { return SettingsFilePath(ProgramExecutableName); }
+
 std::string PasswordKeyFile(const std::string& settingsFile) {
     return FolderOf(settingsFile) + "password.key";
 }

@@ -17,6 +17,13 @@ std::string GetAppDataFolder();
 // and a save fails with a message, so the file never lands in the current folder.
 std::string SettingsFilePath(const std::string& executablePath);
 
+// The name of the program's executable, which names its settings file ("quillfox.ini").
+inline constexpr const char* ProgramExecutableName = "quillfox";
+
+// The settings file of the program itself, for tools that run beside it under another name:
+// SettingsFilePath of ProgramExecutableName.
+std::string ProgramSettingsFilePath();
+
 // The file beside the settings that holds this user's key for the proxy password.
 std::string PasswordKeyFile(const std::string& settingsFile);
 

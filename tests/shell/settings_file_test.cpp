@@ -88,6 +88,7 @@ TEST_F(SettingsFileTest, SettingsFolderIsMadeUnderTheConfigurationFolder) {
     EXPECT_EQ(GetAppDataFolder(), expected.string() + "/");
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_EQ(file_, (expected / "quillfox.ini").string());
+    EXPECT_EQ(ProgramSettingsFilePath(), file_);
 }
 
 TEST_F(SettingsFileTest, NoSettingsFolderMeansNoFileAnywhere) {

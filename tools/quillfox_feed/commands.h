@@ -12,5 +12,7 @@ int RunVersion(const Arguments& arguments);
 int RunRepair(const Arguments& arguments);
 int RunRead(const Arguments& arguments);
 int RunPlain(const Arguments& arguments);
+// Built only with the platform layer (QUILLFOX_FEED_FETCH).
+int RunFetch(const Arguments& arguments);
 
 } // namespace quillfox::cli

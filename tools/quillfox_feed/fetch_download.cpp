@@ -5,11 +5,13 @@
 #include "feed/http_cli.h"
 #include "feed/http_results.h"
 #include "feed/system_proxy.h"
+#include "shell/settings_file.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -63,6 +65,18 @@ TProxy SystemProxySettings() {
     proxy.Autodetect = true;
     TakeDetectedProxy(proxy, DetectSystemProxy("http"));
     return proxy;
+}
+
+TProxy FetchProxySettings() {
+    const std::string settingsFile = ProgramSettingsFilePath();
+    std::error_code error;
+    if (settingsFile.empty() || !std::filesystem::exists(settingsFile, error))
+        return SystemProxySettings();
+    const auto detectProxy = [] {
+        const TSystemProxy found = DetectSystemProxy("http");
+        return TDetectedProxy{found.Host, found.Port};
+    };
+    return LoadSettings(settingsFile, detectProxy, TScreenSize{}).ProxySettings;
 }
 
 TFetchedFeed DownloadFeed(const std::string& url, const TProxy& proxy, std::ostream* progress) {

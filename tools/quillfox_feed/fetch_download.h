@@ -28,6 +28,10 @@ std::optional<std::string> ParseFetchOptions(const Arguments& arguments, FetchOp
 // credentials.
 TProxy SystemProxySettings();
 
+// The proxy settings the program itself would use: those of its settings file when the file
+// exists (the desktop's proxy where the file says Autodetect), otherwise SystemProxySettings.
+TProxy FetchProxySettings();
+
 struct TFetchedFeed {
     bool Success = false;
     int StatusCode = 0;

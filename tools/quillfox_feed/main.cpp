@@ -23,6 +23,12 @@ constexpr Command kCommands[] = {
      quillfox::cli::RunRead},
     {"plain", "plain                   write standard input's HTML text as one line of plain text",
      quillfox::cli::RunPlain},
+#ifdef QUILLFOX_FEED_FETCH
+    {"fetch",
+     "fetch [--edition N] [--topic N] [--search TEXT] [--json]\n"
+     "                          download a feed as the program does and print its headlines (or JSON)",
+     quillfox::cli::RunFetch},
+#endif
 };
 
 int Usage(std::ostream& out, int status) {
