@@ -35,6 +35,9 @@ QImage ToImage(const PixelBuffer24& picture) {
 TRegionBt::TRegionBt(QWidget* parent) : QWidget(parent) {
     // Mouse moves arrive without a pressed button too, so the hover look can follow the pointer.
     setMouseTracking(true);
+    // A press on the button is the button's own: it never reaches the title bar behind it,
+    // which would start moving the window instead.
+    setAttribute(Qt::WA_NoMousePropagation);
     resize(core_.Width(), core_.Height());
     SyncBounds();
 }

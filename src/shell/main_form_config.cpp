@@ -5,6 +5,7 @@
 #include "config/config_form.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
+#include "viewer/descrip_form.h"
 
 #include <QCoreApplication>
 #include <QToolButton>
@@ -20,7 +21,13 @@ void TMainForm::ConfigBtClick() {
         .SelTopic = SelTopic,
         .SelCountry = SelCountry,
         .CountryChanged = [this] { FillTopicCombo(); },
-        .Closed = [this] { ConfigBt->setEnabled(true); },
+        .Closed =
+            [this] {
+                ConfigBt->setEnabled(true);
+                // An open description window's browser follows the new proxy from its next page.
+                if (!DescripForm.isNull())
+                    DescripForm->ProxySettingsChanged();
+            },
         .SaveSettings =
             [this] {
                 const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings());
