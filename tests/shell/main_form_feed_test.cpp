@@ -1,3 +1,4 @@
+#include "config/shortcuts.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 
@@ -9,7 +10,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -248,6 +252,46 @@ private Q_SLOTS:
         QVERIFY(!form->TopicCombo->isEnabled());
         SaveScreenshot(*form, "main-window-waiting.png");
         QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
+    }
+
+    // With the autostart entry present every start is a tray start: the window waits hidden with
+    // the wait text, the timer is the long one, and the start topic is fetched when it fires
+    // while the window stays in the tray.
+    void theAutostartEntryMakesTheStartATrayStart() {
+        QVERIFY(SetAutostart(true, QCoreApplication::applicationFilePath().toStdString()).Ok);
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=0\n");
+        TMainForm form;
+        form.Start();
+        QTRY_VERIFY(form.StartTimer->isActive());
+        QCOMPARE(form.LaunchedWithWindows, 1);
+        QCOMPARE(form.StartTimer->interval(), 10000);
+        QCOMPARE(form.WaitLabel->text(), QString("launching with Windows, waiting..."));
+        QVERIFY(!form.isVisible());
+        form.StartTimer->start(1); // what the ten seconds would bring, without the wait
+        QTRY_COMPARE_WITH_TIMEOUT(form.FeedList->topLevelItemCount(), 3, 5000);
+        QVERIFY(!form.isVisible() || form.isMinimized());
+        QVERIFY(form.WaitPanel->isHidden());
+    }
+
+    // A second start of the real program hands over to the first and ends at once, silently.
+    void aSecondStartHandsOverToTheFirst() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QUILLFOX_READER, {});
+        QVERIFY(first.waitForStarted(5000));
+        const QString lock = QString::fromStdString((home_->runtimeDir()).string());
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(lock).entryList({"quillfox-*.lock"}, QDir::Files).isEmpty(), 10000);
+
+        QProcess second;
+        second.start(QUILLFOX_READER, {});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
     }
 
     // Closing while a download runs aborts it and still writes the settings.
