@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rss/headline_list.h"
 #include "rss/rss_records.h"
 #include "shell/application_values.h"
 
@@ -101,6 +102,9 @@ public:
     std::int32_t ProgressTotal = 0;
     TRssHead RssHead;
     quillfox::RssItems RssItems;
+    // What the headline list shows, row by row: caption, sub-items (publication date and
+    // category, when the feed has them) and the index of the row's record.
+    HeadlineList Headlines;
 
     // The description window while it exists.
     QPointer<TDescripForm> DescripForm;

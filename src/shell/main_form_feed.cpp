@@ -29,7 +29,6 @@ namespace quillfox {
 namespace {
 
 constexpr int kItemIndexRole = Qt::UserRole;
-constexpr int kSubItemsRole = Qt::UserRole + 1;
 
 MessageKind KindOf(BoxKind box) {
     switch (box) {
@@ -70,6 +69,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     if (topicIndex == -1)
         return;
     FeedList->clear();
+    Headlines = HeadlineList{};
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);
     TopicCombo->setEnabled(false);
@@ -150,7 +150,8 @@ void TMainForm::FeedParse() {
 void TMainForm::FeedListFill() {
     if (!RssItems)
         return;
-    const HeadlineList headlines = ListHeadlines(*RssItems);
+    Headlines = ListHeadlines(*RssItems);
+    const HeadlineList& headlines = Headlines;
     const QIcon rowPicture = ImageListIcon(kImageHeadline);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
@@ -160,12 +161,6 @@ void TMainForm::FeedListFill() {
         row->setIcon(0, rowPicture);
         if (headline.Item)
             row->setData(0, kItemIndexRole, static_cast<qulonglong>(*headline.Item));
-        if (!headline.SubItems.empty()) {
-            QStringList subItems;
-            for (const std::string& text : headline.SubItems)
-                subItems << ToQString(text);
-            row->setData(0, kSubItemsRole, subItems);
-        }
         rows.append(row);
     }
     FeedList->setUpdatesEnabled(false);
