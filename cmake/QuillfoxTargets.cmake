@@ -42,10 +42,12 @@ function(quillfox_warnings target)
   endif()
 endfunction()
 
-# A gtest executable for the platform layer (needs Qt Core, maybe an event loop).
+# A gtest executable for the platform layer; its main runs the tests inside a QCoreApplication,
+# so clients driven by the event loop, queued calls, sockets and processes work.
 function(quillfox_platform_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE quillfox_platform quillfox_network_test_support GTest::gtest)
+  target_link_libraries(${name} PRIVATE quillfox_platform quillfox_network_test_support
+                        quillfox_platform_test_main GTest::gtest)
   quillfox_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
