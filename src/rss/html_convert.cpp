@@ -258,7 +258,18 @@ std::string CharRefToWide(std::string_view reference) {
 }
 
 std::string HtmlToPlainText(std::string_view text) {
-    return DecodeNumericReferences(ReplaceNamedEntities(NormalizeBlanks(RemoveTags(RemoveCrLfPairs(text)))));
+    // Each step leaves a text without its markers as it is, and most titles are plain: a step
+    // whose marker is absent is skipped instead of copying the text through it.
+    std::string plain(text);
+    if (plain.find("\r\n") != std::string::npos)
+        plain = RemoveCrLfPairs(plain);
+    if (plain.find('<') != std::string::npos)
+        plain = RemoveTags(plain);
+    if (plain.find("  ") != std::string::npos || plain.find('\t') != std::string::npos)
+        plain = NormalizeBlanks(plain);
+    if (plain.find('&') != std::string::npos)
+        plain = DecodeNumericReferences(ReplaceNamedEntities(plain));
+    return plain;
 }
 
 } // namespace quillfox
