@@ -4,6 +4,7 @@
 #include "common/qt_text.h"
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
+#include "controls/title_bar.h"
 #include "feed/feed_tables.h"
 #include "feed/system_proxy.h"
 #include "resources/program_pictures.h"
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QShortcut>
 #include <QWindow>
 
 #include <algorithm>
@@ -169,15 +169,8 @@ void TConfigForm::CreateControls() {
                               static_cast<QWidget*>(CaptionLabel)})
         dragArea->installEventFilter(this);
 
-    CloseBt = new TRegionBt(TopPanel);
-    CloseBt->setObjectName(QStringLiteral("CloseBt"));
-    UsePictures(CloseBt, CloseButtonPictures());
+    CloseBt = NewTitleBarButton(TopPanel, "CloseBt", CloseButtonPictures(), tr("Close"));
     CloseBt->setGeometry(408, 1, 41, 17);
-    CloseBt->setToolTip(tr("Close"));
-    CloseBt->setAccessibleName(tr("Close"));
-    CloseBt->SetShowHotHint(true);
-    CloseBt->SetCursorHotHand(true);
-    CloseBt->SetAnimateMouse(1);
     connect(CloseBt, &TRegionBt::OnClick, this, &QWidget::close);
 
     CenterPanel = new QFrame(this);
@@ -239,12 +232,7 @@ void TConfigForm::CreateControls() {
     connect(LaunchWinCheck, &QCheckBox::clicked, this, &TConfigForm::LaunchWinCheckClick);
     connect(PAutodetCheck, &QCheckBox::clicked, this, &TConfigForm::PAutodetCheckClick);
 
-    // The title bar's close button is for the mouse; the keyboard closes with Escape or Ctrl+W.
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    AddCloseShortcuts(this);
 }
 
 void TConfigForm::FormCreate() {

@@ -5,6 +5,7 @@
 #include "common/qt_text.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
+#include "controls/title_bar.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "rss/xml_document.h"
@@ -119,19 +120,8 @@ void TMainForm::CreateControls() {
     CaptionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     CaptionLabel->move(6, 3);
     CaptionLabel->adjustSize();
-    MinimizeBt = new TRegionBt(TopPanel);
-    MinimizeBt->setObjectName("MinimizeBt");
-    CloseBt = new TRegionBt(TopPanel);
-    CloseBt->setObjectName("CloseBt");
-    for (auto [button, hint, pictures] : {std::tuple{MinimizeBt, tr("Minimize"), MinimizeButtonPictures()},
-                                          std::tuple{CloseBt, tr("Exit"), CloseButtonPictures()}}) {
-        UsePictures(button, pictures);
-        button->setToolTip(hint);
-        SetAccessible(button, hint, hint);
-        button->SetShowHotHint(true);
-        button->SetCursorHotHand(true);
-        button->SetAnimateMouse(1);
-    }
+    MinimizeBt = NewTitleBarButton(TopPanel, "MinimizeBt", MinimizeButtonPictures(), tr("Minimize"));
+    CloseBt = NewTitleBarButton(TopPanel, "CloseBt", CloseButtonPictures(), tr("Exit"));
     connect(MinimizeBt, &TRegionBt::OnClick, this, &TMainForm::MinimizeBtClick);
     connect(CloseBt, &TRegionBt::OnClick, this, &TMainForm::close);
     for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
@@ -369,14 +359,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::MinimizeBtClick() { PostWorkMessage(this, WorkMessage::TraySwitch, 0); }
 
-void TMainForm::TrayIconClick() {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-    } else {
-        PostWorkMessage(this, WorkMessage::TraySwitch, 1);
-    }
-}
+// A click on the tray icon does what a second start of the program does.
+void TMainForm::TrayIconClick() { OpenRequested(); }
 
 void TMainForm::TraySwitch(qintptr wParam) {
     const QRect titleRect(TopPanel->mapToGlobal(QPoint(0, 0)), TopPanel->size());

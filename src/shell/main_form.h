@@ -113,9 +113,6 @@ public:
     // description; nothing while this build is withdrawn.
     void ShowItemBtClick();
 
-    HttpCli* httpCli() const { return httpCli_; }
-    UpdateController* updateController() const { return updateController_; }
-
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "common/qt_text.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
+#include "controls/title_bar.h"
 #include "resources/program_pictures.h"
 #include "rss/rss_records.h"
 #include "viewer/about_page.h"
@@ -24,7 +25,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,16 +173,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     captionLabel_->setPalette(captionPalette);
     captionLabel_->setTextFormat(Qt::PlainText);
     captionLabel_->adjustSize();
-    closeBt_ = new TRegionBt(topPanel_);
-    closeBt_->setObjectName(QStringLiteral("CloseBt"));
-    UsePictures(closeBt_, CloseButtonPictures());
-    closeBt_->setToolTip(QStringLiteral("Close"));
-    closeBt_->SetShowHotHint(true);
-    closeBt_->SetCursorHotHand(true);
-    closeBt_->SetAnimateMouse(1);
-    // The button's mouse events stay with it: a press on it must not start a drag of the
-    // window through the title bar beneath.
-    closeBt_->setAttribute(Qt::WA_NoMousePropagation);
+    closeBt_ = NewTitleBarButton(topPanel_, "CloseBt", CloseButtonPictures(), QStringLiteral("Close"));
     // The window is deleted later, after the button has finished with the click.
     connect(closeBt_, &TRegionBt::OnClick, this, &QWidget::close);
     for (QWidget* part : {static_cast<QWidget*>(topPanel_), static_cast<QWidget*>(topImage_),
@@ -235,11 +226,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     connect(saveBt_, &QToolButton::clicked, this, &TDescripForm::SaveBtClick);
 
     // Keyboard users close the window as they close a browser window or a small popup.
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    AddCloseShortcuts(this);
 
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(DesignWidth, DesignHeight);

@@ -4,6 +4,7 @@
 
 #include "support/answering_message_boxes.h"
 #include "support/http_test_server.h"
+#include "support/main_form_harness.h"
 #include "support/test_paths.h"
 #include "support/xdg_home.h"
 
@@ -65,22 +66,9 @@ private:
     std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
     std::atomic<int> feedRequests_{0};
 
-    std::string SettingsFile() const {
-        return SettingsFilePath(QCoreApplication::applicationFilePath().toStdString());
-    }
-
-    void WriteSettings(const std::string& text) {
-        const std::string path = SettingsFile();
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    // A started window, visible once its startup timer has fired.
-    std::unique_ptr<TMainForm> StartedWindow() {
-        auto form = std::make_unique<TMainForm>();
-        form->Start();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000); }();
-        return form;
-    }
+    static std::string SettingsFile() { return test::MainFormSettingsFile(); }
+    static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
+    static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
     void ChooseTopic(TMainForm& form, int entry) {
         form.TopicCombo->setCurrentIndex(entry);

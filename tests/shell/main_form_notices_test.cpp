@@ -10,6 +10,7 @@
 #include "support/answering_message_boxes.h"
 #include "support/fake_browser.h"
 #include "support/http_test_server.h"
+#include "support/main_form_harness.h"
 #include "support/xdg_home.h"
 
 #include <QComboBox>
@@ -45,18 +46,8 @@ private:
     std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
     std::string updateFile_;
 
-    void WriteSettings(const std::string& text) {
-        std::ofstream(SettingsFilePath(QCoreApplication::applicationFilePath().toStdString()),
-                      std::ios::binary)
-            << text;
-    }
-
-    std::unique_ptr<TMainForm> StartedWindow() {
-        auto form = std::make_unique<TMainForm>();
-        form->Start();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000); }();
-        return form;
-    }
+    static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
+    static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
 private Q_SLOTS:
     void initTestCase() {
