@@ -95,9 +95,16 @@ int main(int argc, char** argv) {
     std::sort(feeds.begin(), feeds.end());
     for (const auto& path : feeds) {
         const std::string name = path.stem().string();
-        benchmark::RegisterBenchmark(("Chain/" + name).c_str(), Chain, path)->Unit(benchmark::kMillisecond);
+        // The fastest repetition is the one least disturbed by other work on a shared machine.
+        const auto fastest = [](const std::vector<double>& times) {
+            return *std::min_element(times.begin(), times.end());
+        };
+        benchmark::RegisterBenchmark(("Chain/" + name).c_str(), Chain, path)
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("BareParse/" + name).c_str(), BareParse, path)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", fastest);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 # Measures the feed reading chain in one run: generates 1, 10 and 50 MB feeds (multi-line and
 # one-line), times the whole chain against libxml2 alone parsing the same repaired bytes, and
 # takes the peak memory of `quillfox-feed read` on the 50 MB feeds. Prints the figures as
-# ratios.
+# ratios of the fastest of five repetitions, the one least disturbed by other work.
 #
 # usage: bench/rss/run_benchmark.sh [BUILD_DIR] [FEED_DIR]
 set -euo pipefail
@@ -13,7 +13,7 @@ feeds=${2:-$(mktemp -d)}
 cmake --build "$build" -j2 --target rss_bench quillfox-feed >/dev/null
 [ -f "$feeds/feed-50mb-oneline.xml" ] || python3 "$repo/bench/rss/generate_feeds.py" "$feeds" 1 10 50
 
-"$build/bench/rss/rss_bench" "$feeds" --benchmark_repetitions=3 --benchmark_min_time=2 --benchmark_report_aggregates_only=true \
+"$build/bench/rss/rss_bench" "$feeds" --benchmark_repetitions=5 --benchmark_min_time=1 --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$feeds/bench.json"
 
 for form in multi oneline; do
@@ -25,9 +25,9 @@ python3 - "$feeds" <<'PY'
 import json, os, re, sys
 feeds = sys.argv[1]
 runs = json.load(open(os.path.join(feeds, "bench.json")))["benchmarks"]
-median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+fastest = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "min"}
 def t(kind, name, key):
-    return median[f"{kind}/{name}"][key]
+    return fastest[f"{kind}/{name}"][key]
 print("| Feed | chain ms | bare parse ms | chain / bare (wall) | chain / bare (CPU) |")
 print("|---|---|---|---|---|")
 for size in ("01", "10", "50"):

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <span>
 
 // The repair works on lines that are views into the body (or into the joined header lines)
@@ -152,36 +153,78 @@ void AppendEscaped(std::string& out, Line text) {
     }
 }
 
-std::vector<Line> SplitLines(Line body) {
-    body = body.substr(0, body.find('\0'));
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (body[i] != '\r' && body[i] != '\n')
-            continue;
-        lines.push_back(body.substr(start, i - start));
-        if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < body.size())
-        lines.push_back(body.substr(start));
-    return lines;
-}
+// The lines of a text, cut at CR LF, CR or LF as they are asked for; the first NUL ends the
+// text, and a line break at its very end adds no empty line. Copies read the same lines again.
+class TextLines {
+public:
+    explicit TextLines(Line text) : text_(text.substr(0, text.find('\0'))) {}
 
-// Moves the lines before the rss element, the rss start tag and the channel start tag from
-// Source to Header; true when the channel start tag was found complete.
-bool SplitRssHeader(std::vector<Line>& source, std::vector<Line>& header, Arena& arena) {
+    bool Next(Line& line) {
+        if (position_ >= text_.size())
+            return false;
+        const std::size_t end = text_.find_first_of("\r\n", position_);
+        if (end == npos) {
+            line = text_.substr(position_);
+            position_ = text_.size();
+            return true;
+        }
+        line = text_.substr(position_, end - position_);
+        position_ = end + 1;
+        if (text_[end] == '\r' && position_ < text_.size() && text_[position_] == '\n')
+            ++position_;
+        return true;
+    }
+
+private:
+    Line text_;
+    std::size_t position_ = 0;
+};
+
+// The lines after the channel start tag: what is left of the line that held it, if anything,
+// then the lines that follow.
+class RestLines {
+public:
+    RestLines(Line first, TextLines following) : first_(first), following_(following) {}
+
+    bool Next(Line& line) {
+        if (!first_.empty()) {
+            line = first_;
+            first_ = {};
+            return true;
+        }
+        return following_.Next(line);
+    }
+
+private:
+    Line first_;
+    TextLines following_;
+};
+
+class VectorLines {
+public:
+    explicit VectorLines(const std::vector<Line>& lines) : lines_(lines) {}
+
+    bool Next(Line& line) {
+        if (next_ == lines_.size())
+            return false;
+        line = lines_[next_++];
+        return true;
+    }
+
+private:
+    const std::vector<Line>& lines_;
+    std::size_t next_ = 0;
+};
+
+// Takes the lines before the rss element, the rss start tag and the channel start tag from
+// Source into Header; the lines after them when the channel start tag was found complete.
+std::optional<RestLines> SplitRssHeader(TextLines source, std::vector<Line>& header, Arena& arena) {
     int state = 0;
     std::string accumulated;
-    std::size_t i = 0;
     Line line;
-    while (i < source.size() && state < 3) {
-        line = source[i];
-        if (line.empty()) {
-            ++i; // dropped with the lines before it
-            continue;
-        }
+    while (state < 3 && source.Next(line)) {
+        if (line.empty())
+            continue; // dropped with the lines before it
         if (state == 0) {
             const std::size_t p = line.find("<rss");
             if (p != npos) {
@@ -218,36 +261,26 @@ bool SplitRssHeader(std::vector<Line>& source, std::vector<Line>& header, Arena&
                 rss_check_detail::AppendWithSpace(accumulated, line);
             }
         }
-        ++i;
     }
     if (state < 3)
-        return false;
-    std::vector<Line> rest;
-    rest.reserve(source.size() - i + 1);
-    if (!line.empty())
-        rest.push_back(line);
-    rest.insert(rest.end(), source.begin() + static_cast<std::ptrdiff_t>(i), source.end());
-    source = std::move(rest);
-    return true;
+        return std::nullopt;
+    return RestLines(line, source);
 }
 
 // Cuts every block of the element `name` out of Source into Blocks as three lines: the bare
-// start tag, the trimmed content, the end tag. Text around blocks stays in Source (text before
-// a block trimmed, text after it trimmed and scanned again). The lines of a block whose end
-// never comes stay in Source as they were. Each Blocks line goes to the sink as it is made; the
+// start tag, the trimmed content, the end tag. Text around blocks goes to Kept (text before
+// a block trimmed, text after it trimmed and scanned again), and so do the lines of a block
+// whose end never comes, as they were. Each Blocks line goes to the sink as it is made; the
 // content line stays valid until the block's end line has been given.
-template <typename Sink>
-void ExtractBlocks(Line name, std::vector<Line>& source, Sink& blocks) {
+template <typename Source, typename Sink>
+void ExtractBlocks(Line name, Source source, std::vector<Line>& kept, Sink& blocks) {
     const std::string open = Concat({"<", name});
     const std::string close = Concat({"</", name});
     const std::string startLine = Concat({"<", name, ">"});
     const std::string endLine = Concat({"</", name, ">"});
-    std::vector<Line> kept;
-    kept.reserve(source.size());
     std::vector<Line> pending; // the Source lines of the block being cut out
     Accumulator content;
     int state = 0;
-    std::size_t next = 0;
     bool havePushback = false;
     Line pushback;
     while (true) {
@@ -255,9 +288,7 @@ void ExtractBlocks(Line name, std::vector<Line>& source, Sink& blocks) {
         if (havePushback) {
             line = pushback;
             havePushback = false;
-        } else if (next < source.size()) {
-            line = source[next++];
-        } else {
+        } else if (!source.Next(line)) {
             break;
         }
         if (line.empty())
@@ -313,7 +344,6 @@ void ExtractBlocks(Line name, std::vector<Line>& source, Sink& blocks) {
     }
     if (state != 0)
         kept.insert(kept.end(), pending.begin(), pending.end());
-    source = std::move(kept);
 }
 
 // The element's own line "<T>" content "</T>", with a link or url content wrapped in a CDATA
@@ -396,16 +426,16 @@ std::vector<std::string> NormalizeElements(std::span<const std::string_view> tag
 // Rebuilds each complete block of the lines it is given with its kept children; an
 // unfinished block keeps only its start line, lines outside blocks are dropped. Lines come
 // one at a time from ExtractBlocks, so a block's content is rebuilt as soon as its end is
-// seen and never has to be kept.
+// seen and never has to be kept; rebuilt lines go to the output as they are made.
 class BlockNormalizer {
 public:
-    BlockNormalizer(Line name, std::span<const std::string_view> tags)
-        : open_(Concat({"<", name, ">"})), close_(Concat({"</", name, ">"})), tags_(tags) {}
+    BlockNormalizer(Line name, std::span<const std::string_view> tags, const RepairedLineSink& output)
+        : open_(Concat({"<", name, ">"})), close_(Concat({"</", name, ">"})), tags_(tags), output_(output) {}
 
     void Add(Line line) {
         if (!inBlock_) {
             if (Contains(line, open_)) {
-                blocks_.push_back(open_);
+                output_(open_);
                 buffer_.clear();
                 inBlock_ = true;
             }
@@ -415,24 +445,27 @@ public:
             buffer_.push_back(line);
             return;
         }
-        for (std::string& element : NormalizeElements(tags_, buffer_))
-            blocks_.push_back(std::move(element));
-        blocks_.push_back(close_);
+        for (const std::string& element : NormalizeElements(tags_, buffer_))
+            output_(element);
+        output_(close_);
         buffer_.clear();
         inBlock_ = false;
     }
-
-    std::vector<std::string> Finish() { return std::move(blocks_); }
 
 private:
     std::string open_;
     std::string close_;
     std::span<const std::string_view> tags_;
+    const RepairedLineSink& output_;
     bool inBlock_ = false;
     // ExtractBlocks keeps a block's content line alive until it has passed the block's end
     // line, which is when the buffer is used and emptied.
     std::vector<Line> buffer_;
-    std::vector<std::string> blocks_;
+};
+
+// Takes the lines ExtractBlocks cuts out and forgets them.
+struct DroppedLines {
+    void Add(Line) {}
 };
 
 } // namespace
@@ -485,34 +518,46 @@ std::string RepairElementText(std::string_view text) {
 
 } // namespace rss_check_detail
 
-RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector<std::string>& output) {
+RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output) {
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
-    std::vector<Line> source = SplitLines(*stream);
     std::vector<Line> header;
-    if (!SplitRssHeader(source, header, arena))
+    const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena);
+    if (!rest)
         return RepairResult::InvalidFormat;
-    BlockNormalizer items("item", ItemTags);
-    ExtractBlocks("item", source, items);
-    BlockNormalizer image("image", ImageTags);
-    ExtractBlocks("image", source, image);
-    std::vector<std::string> channel = NormalizeElements(ChannelTags, source);
+    // The items come last in the document but must be cut out before the image and the
+    // channel elements are looked for. The first cut only finds what stays outside the
+    // items; the second, over the same lines, rebuilds the items straight into the output,
+    // so the rebuilt items never have to be held.
+    std::vector<Line> outsideItems;
+    DroppedLines droppedItems;
+    ExtractBlocks("item", *rest, outsideItems, droppedItems);
+    std::vector<std::string> image;
+    const RepairedLineSink keepImage = [&image](std::string_view line) { image.emplace_back(line); };
+    BlockNormalizer imageBlocks("image", ImageTags, keepImage);
+    std::vector<Line> outside;
+    ExtractBlocks("image", VectorLines(outsideItems), outside, imageBlocks);
+    const std::vector<std::string> channel = NormalizeElements(ChannelTags, outside);
 
     if (!channel.empty()) {
         for (const Line line : header)
-            output.emplace_back(line);
+            output(line);
     }
-    const auto append = [&output](std::vector<std::string> lines) {
-        for (std::string& line : lines)
-            output.push_back(std::move(line));
-    };
-    append(std::move(channel));
-    append(image.Finish());
-    append(items.Finish());
-    output.emplace_back("</channel>");
-    output.emplace_back("</rss>");
+    for (const std::string& line : channel)
+        output(line);
+    for (const std::string& line : image)
+        output(line);
+    BlockNormalizer items("item", ItemTags, output);
+    std::vector<Line> notItems;
+    ExtractBlocks("item", *rest, notItems, items);
+    output("</channel>");
+    output("</rss>");
     return RepairResult::Repaired;
+}
+
+RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector<std::string>& output) {
+    return RepairRssStream(stream, [&output](std::string_view line) { output.emplace_back(line); });
 }
 
 std::string JoinRepairedLines(const std::vector<std::string>& lines) {

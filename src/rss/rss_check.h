@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ enum class RepairResult : int {
 // first NUL byte ends it. Lines are appended to `output` only on Repaired; the caller joins
 // them with CR LF.
 RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector<std::string>& output);
+
+// The same repair with each output line handed over as soon as it is made, in order, so that
+// the rebuilt document never has to exist as a whole. A line is valid only during the call.
+using RepairedLineSink = std::function<void(std::string_view line)>;
+RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output);
 
 // The output lines joined with CR LF, as the document reader receives them.
 std::string JoinRepairedLines(const std::vector<std::string>& lines);

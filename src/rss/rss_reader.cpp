@@ -41,14 +41,11 @@ std::int32_t ReadTtl(const std::string& text) {
 }
 
 // Decodes the numeric references of every CDATA section below a node, in document order.
-void DecodeCdataRefs(XmlNode node) {
-    for (XmlNode child : node.ChildNodes()) {
-        DecodeCdataRefs(child);
-        if (child.IsCdataSection()) {
-            const std::string value = child.Value();
-            if (value.find("&#") != std::string::npos)
-                child.SetValue(DecodeCharRefs(value));
-        }
+void DecodeCdataRefs(const XmlNode& node) {
+    for (XmlNode section : node.CdataSectionsBelow()) {
+        const std::string_view value = section.ValueView();
+        if (value.find("&#") != std::string_view::npos)
+            section.SetValue(DecodeCharRefs(value));
     }
 }
 
@@ -91,6 +88,7 @@ void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
     const std::vector<XmlNode> children = channel.ChildNodes();
     result.progressTotal = static_cast<std::int32_t>(children.size()) - 1;
     result.progressArguments.reserve(children.size());
+    result.items->reserve(children.size());
     TRssHead& head = result.head;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const XmlNode& child = children[i];
@@ -133,11 +131,11 @@ std::string InvalidFormatMessage() { return TryAgainLaterMessage("Error, invalid
 
 std::string XmlLoadErrorMessage() { return TryAgainLaterMessage("Error loading XML data."); }
 
-namespace {
-
-LoadResult OpenRepaired(RepairResult repair, std::vector<std::string> repaired) {
+LoadResult LoadFeed(std::optional<std::string_view> body) {
     LoadResult result;
-    result.repair = repair;
+    // The repaired lines go to the parser as the repair makes them.
+    XmlLineParser parser;
+    result.repair = RepairRssStream(body, [&parser](std::string_view line) { parser.AddLine(line); });
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = StageOutcome::Failure(ProcessingErrorMessage(), BoxKind::Information);
@@ -148,18 +146,10 @@ LoadResult OpenRepaired(RepairResult repair, std::vector<std::string> repaired) 
     case RepairResult::Repaired:
         break;
     }
-    result.document = XmlDocument::Parse(std::move(repaired));
+    result.document = parser.Finish();
     if (!result.document)
         result.outcome = StageOutcome::Failure(XmlLoadErrorMessage(), BoxKind::Information);
     return result;
-}
-
-} // namespace
-
-LoadResult LoadFeed(std::optional<std::string_view> body) {
-    std::vector<std::string> repaired;
-    const RepairResult repair = RepairRssStream(body, repaired);
-    return OpenRepaired(repair, std::move(repaired));
 }
 
 ParseResult ParseFeed(XmlDocument& document) {
@@ -200,11 +190,8 @@ ParseResult ParseFeed(XmlDocument& document) {
 
 FeedReading ReadFeed(std::optional<std::string> body) {
     FeedReading reading;
-    std::vector<std::string> repaired;
-    const RepairResult repair =
-        RepairRssStream(body ? std::optional<std::string_view>(*body) : std::nullopt, repaired);
+    LoadResult load = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
     body.reset();
-    LoadResult load = OpenRepaired(repair, std::move(repaired));
     reading.repair = load.repair;
     if (!load.outcome.ok) {
         reading.stage = FeedStage::Load;
@@ -212,7 +199,6 @@ FeedReading ReadFeed(std::optional<std::string> body) {
         return reading;
     }
     ParseResult parse = ParseFeed(*load.document);
-    load.document.reset();
     reading.head = std::move(parse.head);
     reading.items = std::move(parse.items);
     reading.progressTotal = parse.progressTotal;
@@ -222,7 +208,10 @@ FeedReading ReadFeed(std::optional<std::string> body) {
         reading.outcome = std::move(parse.outcome);
         return reading;
     }
+    // The document goes only after the captions are made: its many small blocks, once freed,
+    // would make every allocation of the captions search through them.
     reading.list = ListHeadlines(reading.items);
+    load.document.reset();
     if (!reading.list.error.empty()) {
         reading.stage = FeedStage::List;
         reading.outcome = StageOutcome::Failure(reading.list.error, BoxKind::Error);

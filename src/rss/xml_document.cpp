@@ -64,7 +64,9 @@ constexpr int kParseOptions =
 // exist in one piece and libxml2 never copies all of it.
 constexpr std::size_t kChunkSize = 256 * 1024;
 
-class PushParser {
+} // namespace
+
+class XmlLineParser::PushParser {
 public:
     PushParser() {
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
@@ -112,8 +114,6 @@ private:
     bool ok_ = true;
 };
 
-} // namespace
-
 XmlElementTextError::XmlElementTextError()
     : std::runtime_error("Element does not contain a single text node") {}
 
@@ -154,15 +154,53 @@ std::string XmlNode::Attribute(const std::string& name) const {
 }
 
 std::string XmlNode::Text() const {
-    const std::vector<XmlNode> children = ChildNodes();
-    if (children.empty())
+    // The same children ChildNodes gives, counted without collecting them: this runs for
+    // every field of every item.
+    const xmlNode* first = node_->children;
+    if (first == nullptr)
         return {};
-    if (children.size() == 1) {
-        const xmlNode* child = children.front().node_;
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            return ToString(child->content);
+    const xmlNode* single = nullptr;
+    if (first->next == nullptr) {
+        single = first;
+    } else {
+        for (const xmlNode* node = first; node != nullptr; node = node->next) {
+            if (IsBlankText(node))
+                continue;
+            if (single != nullptr)
+                throw XmlElementTextError();
+            single = node;
+        }
+        if (single == nullptr)
+            return {};
     }
+    if (single->type == XML_TEXT_NODE || single->type == XML_CDATA_SECTION_NODE)
+        return ToString(single->content);
     throw XmlElementTextError();
+}
+
+namespace {
+
+void CollectCdataSections(xmlNode* first, std::vector<XmlNode>& sections) {
+    for (xmlNode* node = first; node != nullptr; node = node->next) {
+        if (node->type == XML_CDATA_SECTION_NODE)
+            sections.emplace_back(node);
+        else if (node->type == XML_ELEMENT_NODE)
+            CollectCdataSections(node->children, sections);
+    }
+}
+
+} // namespace
+
+std::vector<XmlNode> XmlNode::CdataSectionsBelow() const {
+    std::vector<XmlNode> sections;
+    CollectCdataSections(node_->children, sections);
+    return sections;
+}
+
+std::string_view XmlNode::ValueView() const {
+    if ((node_->type != XML_TEXT_NODE && node_->type != XML_CDATA_SECTION_NODE) || node_->content == nullptr)
+        return {};
+    return Chars(node_->content);
 }
 
 std::string XmlNode::Value() const {
@@ -183,27 +221,34 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-std::optional<XmlDocument> XmlDocument::Parse(std::vector<std::string> lines) {
-    PushParser parser;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            parser.Add("\r\n");
-        parser.Add(lines[i]);
-        std::string().swap(lines[i]);
-    }
-    const auto doc = parser.Finish();
+XmlLineParser::XmlLineParser() : parser_(std::make_unique<PushParser>()) {}
+XmlLineParser::~XmlLineParser() = default;
+
+void XmlLineParser::AddLine(std::string_view line) {
+    if (!firstLine_)
+        parser_->Add("\r\n");
+    firstLine_ = false;
+    parser_->Add(line);
+}
+
+std::optional<XmlDocument> XmlLineParser::Finish() {
+    const auto doc = parser_->Finish();
     if (!doc)
         return std::nullopt;
     return XmlDocument(*doc);
 }
 
+std::optional<XmlDocument> XmlDocument::Parse(const std::vector<std::string>& lines) {
+    XmlLineParser parser;
+    for (const std::string& line : lines)
+        parser.AddLine(line);
+    return parser.Finish();
+}
+
 std::optional<XmlDocument> XmlDocument::Parse(std::string_view text) {
-    PushParser parser;
-    parser.Add(text);
-    const auto doc = parser.Finish();
-    if (!doc)
-        return std::nullopt;
-    return XmlDocument(*doc);
+    XmlLineParser parser;
+    parser.AddLine(text);
+    return parser.Finish();
 }
 
 std::optional<XmlNode> XmlDocument::DocumentElement() const {

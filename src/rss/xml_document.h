@@ -48,8 +48,13 @@ public:
     // children; anything else raises XmlElementTextError.
     std::string Text() const;
 
-    // The content of a text or CDATA node, and its replacement.
+    // Every CDATA section below this node, in document order.
+    std::vector<XmlNode> CdataSectionsBelow() const;
+
+    // The content of a text or CDATA node, and its replacement. The view is valid until the
+    // node's value changes.
     std::string Value() const;
+    std::string_view ValueView() const;
     void SetValue(std::string_view value);
 
 private:
@@ -61,8 +66,7 @@ public:
     // Parses the lines joined with CR LF: strictly (no recovery), without network access, DTD
     // loading or entity substitution, honouring the encoding of the XML declaration; all text
     // comes out as UTF-8. Empty when the text is not a well-formed document.
-    // The lines are released one by one as the parser takes them.
-    static std::optional<XmlDocument> Parse(std::vector<std::string> lines);
+    static std::optional<XmlDocument> Parse(const std::vector<std::string>& lines);
     static std::optional<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;
@@ -79,6 +83,27 @@ private:
     };
     explicit XmlDocument(_xmlDoc* doc);
     std::unique_ptr<_xmlDoc, DocFree> doc_;
+
+    friend class XmlLineParser;
+};
+
+// Parses a document given line by line as the lines are made, joined with CR LF, in the
+// same way as XmlDocument::Parse; the text never has to exist in one piece.
+class XmlLineParser {
+public:
+    XmlLineParser();
+    XmlLineParser(const XmlLineParser&) = delete;
+    XmlLineParser& operator=(const XmlLineParser&) = delete;
+    ~XmlLineParser();
+
+    void AddLine(std::string_view line);
+    // The document, or empty when the lines are not a well-formed document.
+    std::optional<XmlDocument> Finish();
+
+private:
+    class PushParser;
+    std::unique_ptr<PushParser> parser_;
+    bool firstLine_ = true;
 };
 
 } // namespace quillfox
