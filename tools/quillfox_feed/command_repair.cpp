@@ -12,18 +12,14 @@ int RunRepair(const Arguments& arguments) {
         std::cerr << "usage: quillfox-feed repair [FILE|-]\n";
         return 2;
     }
-    std::vector<std::string> lines;
-    RepairResult result;
-    {
-        const std::optional<std::string> body = ReadInput(arguments.empty() ? std::string() : arguments[0]);
-        result =
-            body ? RepairRssStream(std::string_view(*body), lines) : RepairRssStream(std::nullopt, lines);
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+    const std::optional<std::string> body = ReadInput(arguments.empty() ? std::string() : arguments[0]);
+    bool first = true;
+    const RepairResult result = RepairRssStream(body, [&first](std::string_view line) {
+        if (!first)
             std::cout << "\r\n";
-        std::cout << lines[i];
-    }
+        first = false;
+        std::cout << line;
+    });
     std::cout.flush();
     return static_cast<int>(result);
 }

@@ -6,6 +6,7 @@
 #include "rss/rss_reader.h"
 #include "shell/settings_file.h"
 #include "support/http_test_server.h"
+#include "support/run_program.h"
 #include "support/tinyproxy.h"
 #include "support/xdg_home.h"
 
@@ -24,31 +25,8 @@
 namespace quillfox {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program to its end with `input` on standard input.
-ToolRun RunProgram(const QString& program, const QStringList& arguments, const std::string& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    ToolRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+using test::RunProgram;
+using ToolRun = test::ProgramRun;
 
 ToolRun Fetch(const QStringList& arguments) {
     return RunProgram(QStringLiteral(QUILLFOX_FEED_TOOL), QStringList{QStringLiteral("fetch")} + arguments);
