@@ -57,7 +57,9 @@ void MainWindowListStage(benchmark::State& state) {
     const quillfox::RssItemList records = Records();
     for (auto _ : state) {
         state.PauseTiming();
+        // What the start of a request does before the list stage runs.
         form.FeedList->clear();
+        form.Headlines = {};
         form.RssItems = records;
         state.ResumeTiming();
         quillfox::WorkMessageEvent message(quillfox::WorkMessage::FeedList, 0);

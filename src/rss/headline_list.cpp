@@ -25,6 +25,7 @@ HeadlineList ListHeadlines(const RssItems& items) {
             list.error = error.what();
             break;
         }
+        row.SubItems.reserve((hasPubDate ? 1 : 0) + (hasCategory ? 1 : 0));
         if (hasPubDate)
             row.SubItems.push_back(item.PubDate);
         if (hasCategory)

@@ -259,16 +259,28 @@ std::string CharRefToWide(std::string_view reference) {
 
 std::string HtmlToPlainText(std::string_view text) {
     // Each step leaves a text without its markers as it is, and most titles are plain: a step
-    // whose marker is absent is skipped instead of copying the text through it.
-    std::string plain(text);
-    if (plain.find("\r\n") != std::string::npos)
-        plain = RemoveCrLfPairs(plain);
-    if (plain.find('<') != std::string::npos)
-        plain = RemoveTags(plain);
-    if (plain.find("  ") != std::string::npos || plain.find('\t') != std::string::npos)
-        plain = NormalizeBlanks(plain);
-    if (plain.find('&') != std::string::npos)
-        plain = DecodeNumericReferences(ReplaceNamedEntities(plain));
+    // whose marker is absent is skipped instead of copying the text through it, and a text
+    // that no step changes is copied once, at the end.
+    std::string plain;
+    std::string_view current = text;
+    const auto apply = [&plain, &current](auto step) {
+        plain = step(current);
+        current = plain;
+    };
+    const auto holds = [&current](auto marker) { return current.find(marker) != std::string_view::npos; };
+    if (holds("\r\n"))
+        apply(RemoveCrLfPairs);
+    if (holds('<'))
+        apply(RemoveTags);
+    if (holds("  ") || holds('\t'))
+        apply(NormalizeBlanks);
+    if (holds('&')) {
+        apply(ReplaceNamedEntities);
+        if (holds("&#"))
+            apply(DecodeNumericReferences);
+    }
+    if (current.data() != plain.data())
+        return std::string(current);
     return plain;
 }
 

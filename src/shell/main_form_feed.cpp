@@ -12,6 +12,7 @@
 #include "rss/headline_list.h"
 #include "rss/rss_reader.h"
 #include "rss/xml_document.h"
+#include "shell/headline_item.h"
 #include "shell/main_form.h"
 #include "shell/message_box.h"
 #include "shell/work_messages.h"
@@ -27,8 +28,6 @@
 namespace quillfox {
 
 namespace {
-
-constexpr int kItemIndexRole = Qt::UserRole;
 
 MessageKind KindOf(BoxKind box) {
     switch (box) {
@@ -155,14 +154,8 @@ void TMainForm::FeedListFill() {
     const QIcon rowPicture = ImageListIcon(kImageHeadline);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
-    for (const THeadlineRow& headline : headlines.rows) {
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, ToQString(headline.Caption));
-        row->setIcon(0, rowPicture);
-        if (headline.Item)
-            row->setData(0, kItemIndexRole, static_cast<qulonglong>(*headline.Item));
-        rows.append(row);
-    }
+    for (const THeadlineRow& headline : headlines.rows)
+        rows.append(new HeadlineItem(ToQString(headline.Caption), headline.Item, rowPicture));
     FeedList->setUpdatesEnabled(false);
     FeedList->addTopLevelItems(rows);
     FeedList->setUpdatesEnabled(true);
@@ -184,10 +177,10 @@ void TMainForm::ShowItemBtClick() {
     const QList<QTreeWidgetItem*> selected = FeedList->selectedItems();
     if (selected.isEmpty() || !RssItems)
         return;
-    const QVariant index = selected.first()->data(0, kItemIndexRole);
-    if (!index.isValid() || index.toULongLong() >= RssItems->size())
+    const auto* row = dynamic_cast<const HeadlineItem*>(selected.first());
+    if (row == nullptr || !row->Record() || *row->Record() >= RssItems->size())
         return;
-    const TRssItem& item = (*RssItems)[static_cast<std::size_t>(index.toULongLong())];
+    const TRssItem& item = (*RssItems)[*row->Record()];
     if (!item.Description.empty()) {
         TDescripForm* form = OpenDescripForm();
         form->LoadHtml(

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QTreeWidgetItem>
+
+#include <cstddef>
+#include <optional>
+
+namespace quillfox {
+
+// A row of the headline list. Lists of thousands of rows are filled at once, so a row keeps
+// its caption and record index as plain members and answers with the list's one row picture,
+// instead of storing a value per role the way a plain QTreeWidgetItem does.
+class HeadlineItem final : public QTreeWidgetItem {
+public:
+    HeadlineItem(QString caption, std::optional<std::size_t> record, QIcon picture)
+        : QTreeWidgetItem(QTreeWidgetItem::UserType), caption_(std::move(caption)), record_(record),
+          picture_(std::move(picture)) {}
+
+    QVariant data(int column, int role) const override;
+
+    // The index of the item record the row shows; empty for a row whose caption failed.
+    std::optional<std::size_t> Record() const { return record_; }
+
+private:
+    QString caption_;
+    std::optional<std::size_t> record_;
+    QIcon picture_;
+};
+
+} // namespace quillfox
