@@ -372,14 +372,18 @@ void TMainForm::TraySwitch(qintptr wParam) {
         }
         hide();
         TrayIcon->show();
-        trayAnimation_->Run(titleRect, TrayIcon->geometry(), {});
+        trayAnimation_->Run(titleRect, [this] { return TrayIcon->geometry(); }, {});
     } else if (wParam == 1) {
+        // A hidden icon has no place any more: take it first.
+        const QRect iconRect = TrayIcon->geometry();
         TrayIcon->hide();
-        trayAnimation_->Run(TrayIcon->geometry(), titleRect, [this] {
-            showNormal();
-            raise();
-            activateWindow();
-        });
+        trayAnimation_->Run(
+            iconRect, [titleRect] { return titleRect; },
+            [this] {
+                showNormal();
+                raise();
+                activateWindow();
+            });
     }
 }
 

@@ -20,17 +20,22 @@ public:
     explicit TrayAnimation(QObject* parent = nullptr);
     ~TrayAnimation() override;
 
-    // Animates from `from` to `to` (screen coordinates), then runs `done` (may be empty). A run
-    // that starts while another is under way ends the earlier one first, running its step.
-    void Run(const QRect& from, const QRect& to, std::function<void()> done);
+    // Animates from `from` to the place `to` gives (screen coordinates), then runs `done` (may
+    // be empty). The place is asked for at every frame: a tray icon shown a moment ago gets
+    // its real place only when the tray has taken it in. A run that starts while another is
+    // under way ends the earlier one first, running its step.
+    void Run(const QRect& from, std::function<QRect()> to, std::function<void()> done);
 
     bool IsRunning() const;
 
 private:
     void Finish();
+    void Step(qreal progress);
 
     QWidget* outline_ = nullptr;
     QVariantAnimation* animation_ = nullptr;
+    QRect from_;
+    std::function<QRect()> to_;
     std::function<void()> done_;
 };
 

@@ -3,15 +3,86 @@
 
 #include "support/tray_host.h"
 
+#include <QApplication>
+#include <QFrame>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+#include <cmath>
+#include <memory>
+
 using namespace quillfox;
+
+namespace {
+
+// Records every place the tray animation's outline is moved to, from the moment it is made.
+class FlightRecorder : public QObject {
+public:
+    FlightRecorder() { qApp->installEventFilter(this); }
+
+    QList<QRect> places;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            watched->objectName() == QLatin1String("TrayAnimationOutline")) {
+            const QRect place = static_cast<QWidget*>(watched)->geometry();
+            if (places.isEmpty() || places.last() != place)
+                places.append(place);
+        }
+        return false;
+    }
+};
+
+QWidget* FindOutline() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("TrayAnimationOutline"))
+            return widget;
+    }
+    return nullptr;
+}
+
+double Distance(const QRect& a, const QRect& b) {
+    const QPointF d = QRectF(a).center() - QRectF(b).center();
+    return std::hypot(d.x(), d.y());
+}
+
+// The outline started at `from` and flew to `to` through places in between, never turning
+// back. The window system may report an earlier place while the outline is being shown, so
+// the way is taken from the last time the outline stood at `from`; an outline that already
+// stood there when the flight began reports no move to it.
+void VerifyFlight(const QList<QRect>& places, const QRect& from, const QRect& to) {
+    QVERIFY(!places.isEmpty());
+    qsizetype start = places.lastIndexOf(from);
+    if (start < 0) {
+        start = 0;
+        QVERIFY(Distance(places.first(), from) < Distance(places.first(), to));
+    }
+    QVERIFY2(places.size() - start >= 4,
+             qPrintable(QStringLiteral("only %1 places").arg(places.size() - start)));
+    QCOMPARE(places.last(), to);
+    for (qsizetype i = start + 1; i < places.size(); ++i)
+        QVERIFY2(Distance(places[i], to) <= Distance(places[i - 1], to) + 1, qPrintable(QString::number(i)));
+}
+
+} // namespace
 
 class MainFormTrayTest : public QObject {
     Q_OBJECT
 
+    // One tray host for all tests that need one, started by the first of them: Qt does not
+    // notice a second tray host that appears after the first one went.
+    std::unique_ptr<test::TrayHost> tray_;
+
+    bool StartTray() {
+        if (!tray_)
+            tray_ = std::make_unique<test::TrayHost>();
+        return tray_->Running() && QSystemTrayIcon::isSystemTrayAvailable();
+    }
+
 private Q_SLOTS:
+    void cleanupTestCase() { tray_.reset(); }
+
     // Without a tray the window could never come back from hiding, so it is iconified.
     void withoutATrayMinimizeIconifies() {
         if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -25,8 +96,7 @@ private Q_SLOTS:
     }
 
     void withATrayMinimizeHidesToTheIconAndAClickBringsItBack() {
-        test::TrayHost tray;
-        QVERIFY(tray.Running());
+        QVERIFY(StartTray());
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -45,6 +115,33 @@ private Q_SLOTS:
         QTest::qWait(400);
         QVERIFY(form.isVisible());
         QVERIFY(!form.TrayIcon->isVisible());
+    }
+
+    // The outline flies from the title bar to the icon when the window hides, and back.
+    void theOutlineFliesBetweenTheTitleBarAndTheIcon() {
+        QVERIFY(StartTray());
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect title(form.TopPanel->mapToGlobal(QPoint(0, 0)), form.TopPanel->size());
+
+        auto out = std::make_unique<FlightRecorder>();
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(form.TrayIcon->isVisible());
+        QWidget* outline = FindOutline();
+        QVERIFY(outline != nullptr);
+        // trayer sits at the right end of the top edge.
+        QTRY_VERIFY(form.TrayIcon->geometry().x() > 0);
+        const QRect icon = form.TrayIcon->geometry();
+        QTRY_VERIFY(!outline->isVisible());
+        VerifyFlight(out->places, title, icon);
+        out.reset();
+
+        FlightRecorder back;
+        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(form.isVisible());
+        QVERIFY(!outline->isVisible());
+        VerifyFlight(back.places, icon, title);
     }
 
     void otherTraySwitchValuesDoNothing() {
