@@ -5,6 +5,7 @@
 #include "shell/password_protection.h"
 
 #include <SimpleIni.h>
+#include <filesystem>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -54,6 +55,9 @@ std::string GetAppDataFolder() {
     std::string folder = GetShellFolder("AppData");
     if (folder.empty())
         return {};
+    // A new account may not have its configuration folder yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     for (const std::string& level : {ParentFolderName(), ProgramShortName()}) {
         folder += level + "/";
         if (!EnsureFolder(folder))

@@ -91,6 +91,14 @@ TEST_F(SettingsFileTest, SettingsFolderIsMadeUnderTheConfigurationFolder) {
     EXPECT_EQ(ProgramSettingsFilePath(), file_);
 }
 
+TEST_F(SettingsFileTest, AMissingConfigurationFolderIsMadeToo) {
+    fs::remove_all(home_.configHome());
+    const fs::path expected = home_.configHome() / "QuillfoxLabs" / "Quillfox";
+    EXPECT_EQ(GetAppDataFolder(), expected.string() + "/");
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+}
+
 TEST_F(SettingsFileTest, NoSettingsFolderMeansNoFileAnywhere) {
     fs::remove_all(home_.configHome() / "QuillfoxLabs");
     WriteAll(home_.configHome() / "QuillfoxLabs", "a file where the folder belongs");
