@@ -8,13 +8,12 @@
 // The program waits half a second on purpose before it shows its window; here that wait is
 // cut to nothing, so only the work of starting is compared.
 
+#include "shell/application_setup.h"
 #include "shell/main_form.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>
-#include <QPalette>
 #include <QTimer>
-#include <QToolTip>
 #include <QWidget>
 
 #include <unistd.h>
@@ -75,14 +74,9 @@ int RunBare(int argc, char** argv) {
 
 // The steps of the program's entry, in its order.
 int RunProgram(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quillfox::PrepareApplication();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillfox"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillfox Reader"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, QColor(0xE4, 0xE7, 0xED));
-    QToolTip::setPalette(hints);
+    quillfox::SetUpApplication();
 
     quillfox::SingleInstance instance;
     if (instance.Start() != quillfox::SingleInstance::Role::First) {
