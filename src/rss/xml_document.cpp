@@ -203,11 +203,6 @@ std::string_view XmlNode::ValueView() const {
     return Chars(node_->content);
 }
 
-std::string XmlNode::Value() const {
-    const XmlCharPtr content(xmlNodeGetContent(node_));
-    return ToString(content.get());
-}
-
 void XmlNode::SetValue(std::string_view value) {
     const std::string text(value);
     // Set as it stands: the value is character data, not markup to be escaped or parsed.
@@ -236,13 +231,6 @@ std::optional<XmlDocument> XmlLineParser::Finish() {
     if (!doc)
         return std::nullopt;
     return XmlDocument(*doc);
-}
-
-std::optional<XmlDocument> XmlDocument::Parse(const std::vector<std::string>& lines) {
-    XmlLineParser parser;
-    for (const std::string& line : lines)
-        parser.AddLine(line);
-    return parser.Finish();
 }
 
 std::optional<XmlDocument> XmlDocument::Parse(std::string_view text) {

@@ -53,7 +53,6 @@ public:
 
     // The content of a text or CDATA node, and its replacement. The view is valid until the
     // node's value changes.
-    std::string Value() const;
     std::string_view ValueView() const;
     void SetValue(std::string_view value);
 
@@ -63,10 +62,9 @@ private:
 
 class XmlDocument {
 public:
-    // Parses the lines joined with CR LF: strictly (no recovery), without network access, DTD
+    // Parses a document text strictly (no recovery), without network access, DTD
     // loading or entity substitution, honouring the encoding of the XML declaration; all text
     // comes out as UTF-8. Empty when the text is not a well-formed document.
-    static std::optional<XmlDocument> Parse(const std::vector<std::string>& lines);
     static std::optional<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;
