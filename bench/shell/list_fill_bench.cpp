@@ -59,7 +59,6 @@ void MainWindowListStage(benchmark::State& state) {
         state.PauseTiming();
         // What the start of a request does before the list stage runs.
         form.FeedList->clear();
-        form.Headlines = {};
         form.RssItems = records;
         state.ResumeTiming();
         quillfox::WorkMessageEvent message(quillfox::WorkMessage::FeedList, 0);

@@ -33,8 +33,6 @@ constexpr std::array<std::string_view, 5> EscapedChars = {"&amp;", "&lt;", "&gt;
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCdataClose = "]]>";
 
-Line Trim(Line text);
-
 // Owned text that lines may point into; a deque never moves its elements.
 class Arena {
 public:

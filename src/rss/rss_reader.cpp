@@ -167,7 +167,7 @@ ParseResult ParseFeed(XmlDocument& document) {
     result.head.RssVersion = root->Attribute("version");
     std::optional<XmlNode> channel;
     for (const XmlNode& child : root->ChildNodes()) {
-        if (child.NodeName() == "channel" || child.LocalName() == "channel") {
+        if (child.LocalName() == "channel") {
             channel = child;
             break;
         }

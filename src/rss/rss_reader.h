@@ -30,7 +30,6 @@ struct StageOutcome {
     std::string message; // empty on success
     BoxKind box = BoxKind::None;
 
-    static StageOutcome Success() { return {}; }
     static StageOutcome Failure(std::string message, BoxKind box) { return {false, std::move(message), box}; }
 };
 

@@ -4,8 +4,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
-#include <cstring>
-
 namespace quillfox {
 
 namespace {
@@ -139,8 +137,6 @@ std::string XmlNode::LocalName() const {
         return ToString(node_->name);
     return NodeName();
 }
-
-bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
 
 std::vector<XmlNode> XmlNode::ChildNodes() const { return NodesFrom(node_->children, true); }
 

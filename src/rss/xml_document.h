@@ -33,7 +33,6 @@ public:
     std::string NodeName() const;
     // An element's name without its prefix; otherwise the node name.
     std::string LocalName() const;
-    bool IsCdataSection() const;
 
     // The child nodes in document order; a text node of only spaces, tabs, CRs and LFs is left
     // out unless it is the only child.

@@ -278,12 +278,7 @@ void TMainForm::FeedListResize() { FeedList->setColumnWidth(0, std::max(0, FeedL
 
 void TMainForm::ShowWaitText(const QString& text) {
     if (text.isEmpty()) {
-        ProgressBar = new TProgressCyl(WaitPanel);
-        ProgressBar->setObjectName("ProgressBar");
-        ProgressBar->setGeometry(2, 34, 175, 14);
-        ProgressBar->SetMax(100);
         ProgressBar->SetPosition(0);
-        ProgressBar->SetShowText(false);
         WaitPanel->hide();
         WaitLabel->clear();
         return;

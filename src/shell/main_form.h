@@ -3,13 +3,14 @@
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
 #include "shell/application_values.h"
+#include "shell/message_box.h"
+#include "shell/settings_file.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QComboBox;
@@ -25,6 +26,7 @@ namespace quillfox {
 
 class HttpCli;
 class TDescripForm;
+struct TDescripContext;
 class TProgressCyl;
 class TRegionBt;
 class TrayAnimation;
@@ -102,9 +104,6 @@ public:
     std::int32_t ProgressTotal = 0;
     TRssHead RssHead;
     quillfox::RssItems RssItems;
-    // What the headline list shows, row by row: caption, sub-items (publication date and
-    // category, when the feed has them) and the index of the row's record.
-    HeadlineList Headlines;
 
     // The description window while it exists.
     QPointer<TDescripForm> DescripForm;
@@ -131,8 +130,8 @@ private:
     void Startup();
     void StartTimerTimer();
     void FormCloseQuery();
-    // Shows a settings write failure; the program goes on.
-    void ReportWriteFailure(const std::string& message);
+    // Writes all settings; a failure is shown in an error box and the program goes on.
+    void SaveCurrentSettings(TSaveMode mode = TSaveMode::Update);
 
     void TopicComboSelect();
     void FeedDownload(qintptr topicIndex);
@@ -146,13 +145,19 @@ private:
     void FeedListSelectionChanged();
     // Ends a feed request that failed or finished: selectors enabled, bar at 0, wait panel hidden.
     void EndFeedChain();
+    // Ends a feed request that failed and shows its message.
+    void FailFeedChain(MessageKind kind, const std::string& message);
     void OrbisBtClick();
     void ShowAbout();
     TDescripForm* OpenDescripForm();
+    // What the description window needs of the main window.
+    TDescripContext DescripContext();
 
     void StartUpdateCheck();
     void ReadUpdateInfo();
-    void OpenAddressIfAllowed(const std::string& address);
+    // Opens an address with the user's web page program (OpenAddress refuses anything but
+    // http, https and mailto addresses).
+    void OpenWebAddress(const std::string& address);
 
     // Runs one work message; an error that escapes a handler is shown in an error box and
     // the program goes on.

@@ -28,12 +28,7 @@ void TMainForm::ConfigBtClick() {
                 if (!DescripForm.isNull())
                     DescripForm->ProxySettingsChanged();
             },
-        .SaveSettings =
-            [this] {
-                const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings());
-                if (!written.Ok)
-                    ReportWriteFailure(written.Message);
-            },
+        .SaveSettings = [this] { SaveCurrentSettings(); },
         .ProgramEnding = [this] { return closing_; },
         .ExecutablePath = ToUtf8(QCoreApplication::applicationFilePath()),
         // The icon theme's name of the program's icon, which an installation provides.

@@ -17,7 +17,6 @@
 #include "shell/message_box.h"
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
-#include "viewer/item_page.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,6 +56,11 @@ void TMainForm::TopicComboSelect() {
     PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
 }
 
+void TMainForm::FailFeedChain(MessageKind kind, const std::string& message) {
+    EndFeedChain();
+    MessageBoxes().Show(this, kind, ToQString(message));
+}
+
 void TMainForm::EndFeedChain() {
     TopicCombo->setEnabled(true);
     RefreshBt->setEnabled(true);
@@ -68,7 +72,6 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     if (topicIndex == -1)
         return;
     FeedList->clear();
-    Headlines = HeadlineList{};
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);
     TopicCombo->setEnabled(false);
@@ -81,8 +84,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     Downloading = true;
     if (url.empty() || !httpCli_->Get(url)) {
         Downloading = false;
-        EndFeedChain();
-        MessageBoxes().Show(this, MessageKind::Information, ToQString(StartFailureMessage()));
+        FailFeedChain(MessageKind::Information, StartFailureMessage());
     }
 }
 
@@ -105,8 +107,7 @@ void TMainForm::HttpCliRequestDone(int errCode, int statusCode) {
         PostWorkMessage(this, WorkMessage::FeedLoad);
         return;
     }
-    EndFeedChain();
-    MessageBoxes().Show(this, MessageKind::Information, ToQString(outcome.Message));
+    FailFeedChain(MessageKind::Information, outcome.Message);
 }
 
 void TMainForm::FeedLoad() {
@@ -117,8 +118,7 @@ void TMainForm::FeedLoad() {
     LoadResult loaded = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
     body.reset();
     if (!loaded.outcome.ok || !loaded.document) {
-        EndFeedChain();
-        MessageBoxes().Show(this, KindOf(loaded.outcome.box), ToQString(loaded.outcome.message));
+        FailFeedChain(KindOf(loaded.outcome.box), loaded.outcome.message);
         return;
     }
     XMLDoc = std::make_unique<XmlDocument>(std::move(*loaded.document));
@@ -136,21 +136,18 @@ void TMainForm::FeedParse() {
         ProgressTotal = *parsed.progressTotal;
     for (const std::int32_t argument : parsed.progressArguments)
         SetProgress(argument);
-    if (parsed.outcome.ok)
-        PostWorkMessage(this, WorkMessage::FeedList);
     ProgressBar->SetPosition(0);
     XMLDoc.reset();
-    if (!parsed.outcome.ok) {
-        EndFeedChain();
-        MessageBoxes().Show(this, KindOf(parsed.outcome.box), ToQString(parsed.outcome.message));
-    }
+    if (parsed.outcome.ok)
+        PostWorkMessage(this, WorkMessage::FeedList);
+    else
+        FailFeedChain(KindOf(parsed.outcome.box), parsed.outcome.message);
 }
 
 void TMainForm::FeedListFill() {
     if (!RssItems)
         return;
-    Headlines = ListHeadlines(*RssItems);
-    const HeadlineList& headlines = Headlines;
+    const HeadlineList headlines = ListHeadlines(RssItems);
     const QIcon rowPicture = ImageListIcon(kImageHeadline);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
@@ -181,22 +178,23 @@ void TMainForm::ShowItemBtClick() {
     if (row == nullptr || !row->Record() || *row->Record() >= RssItems->size())
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
-    if (!item.Description.empty()) {
-        TDescripForm* form = OpenDescripForm();
-        form->LoadHtml(
-            BuildItemPage(item.Title, item.Description, item.Link, item.PubDate, RssHead.Language));
-    } else {
-        OpenAddress(item.Link, Values.WebPageProgram);
-    }
+    if (!item.Description.empty())
+        ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language);
+    else
+        OpenWebAddress(item.Link);
 }
 
-void TMainForm::OrbisBtClick() { OpenAddress(NewsUrl(), Values.WebPageProgram); }
+void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
+
+void TMainForm::OpenWebAddress(const std::string& address) { OpenAddress(address, Values.WebPageProgram); }
+
+TDescripContext TMainForm::DescripContext() {
+    return {Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,
+            [this](const std::string& address) { OpenWebAddress(address); }};
+}
 
 TDescripForm* TMainForm::OpenDescripForm() {
-    const TDescripContext context{
-        Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,
-        [this](const std::string& address) { OpenAddress(address, Values.WebPageProgram); }};
-    return quillfox::OpenDescripForm(DescripForm, context, this);
+    return quillfox::OpenDescripForm(DescripForm, DescripContext(), this);
 }
 
 void TMainForm::ShowAbout() { ShowAboutPage(*OpenDescripForm()); }

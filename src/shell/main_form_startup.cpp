@@ -8,7 +8,6 @@
 #include "config/shortcuts.h"
 #include "feed/feed_tables.h"
 #include "feed/http_cli.h"
-#include "feed/system_proxy.h"
 #include "resources/program_pictures.h"
 #include "shell/main_form.h"
 #include "shell/message_box.h"
@@ -36,11 +35,6 @@ TScreenSize PrimaryScreenSize() {
     if (screen == nullptr)
         return {};
     return {screen->geometry().width(), screen->geometry().height()};
-}
-
-TDetectedProxy DetectHttpProxy() {
-    const TSystemProxy found = DetectSystemProxy("http");
-    return {found.Host, found.Port};
 }
 
 } // namespace
@@ -95,12 +89,9 @@ void TMainForm::Startup() {
 
     if (IsFirstRun(settings.Version))
         FirstRun = 1;
-    if (SettingsNeedRewrite(settings.Version)) {
-        // Written anew from the values just read, so keys this build does not know vanish.
-        const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings(), TSaveMode::Fresh);
-        if (!written.Ok)
-            ReportWriteFailure(written.Message);
-    }
+    // Written anew from the values just read, so keys this build does not know vanish.
+    if (SettingsNeedRewrite(settings.Version))
+        SaveCurrentSettings(TSaveMode::Fresh);
 
     if (LaunchedWithWindows == 1) {
         ShowWaitText(tr("launching with Windows, waiting..."));
@@ -173,8 +164,10 @@ TSettings TMainForm::CurrentSettings() const {
     return settings;
 }
 
-void TMainForm::ReportWriteFailure(const std::string& message) {
-    MessageBoxes().Show(this, MessageKind::Error, ToQString(message));
+void TMainForm::SaveCurrentSettings(TSaveMode mode) {
+    const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings(), mode);
+    if (!written.Ok)
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(written.Message));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -193,9 +186,7 @@ void TMainForm::FormCloseQuery() {
         httpCli_->Abort();
     Downloading = false;
     updateController_->StopUpdateCheck();
-    const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings());
-    if (!written.Ok)
-        ReportWriteFailure(written.Message);
+    SaveCurrentSettings();
 }
 
 } // namespace quillfox

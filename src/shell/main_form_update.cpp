@@ -11,11 +11,6 @@ namespace quillfox {
 
 void TMainForm::StartUpdateCheck() { updateController_->StartUpdateCheck(Values.ProxySettings); }
 
-void TMainForm::OpenAddressIfAllowed(const std::string& address) {
-    // OpenAddress itself refuses anything but http, https and mailto addresses.
-    OpenAddress(address, Values.WebPageProgram);
-}
-
 void TMainForm::ReadUpdateInfo() {
     const TUpdateInfoResult result = updateController_->ReadUpdateInfo(Values.PopupInfo);
     Values.PopupInfo = result.Popups;
@@ -27,7 +22,7 @@ void TMainForm::ReadUpdateInfo() {
             MessageBoxes().Show(this, MessageKind::Error, ToQString(action.Text));
             break;
         case UpdateActionKind::uaOpenAddress:
-            OpenAddressIfAllowed(action.Address);
+            OpenWebAddress(action.Address);
             break;
         case UpdateActionKind::uaShowInformation:
             MessageBoxes().Show(this, MessageKind::Information, ToQString(action.Text));
@@ -36,7 +31,7 @@ void TMainForm::ReadUpdateInfo() {
             if (MessageBoxes().Show(this, MessageKind::Question, ToQString(action.Text)) ==
                 MessageAnswer::Yes) {
                 if (!action.Address.empty())
-                    OpenAddressIfAllowed(action.Address);
+                    OpenWebAddress(action.Address);
                 close();
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include "common/program_texts.h"
 #include "config/shell_folders.h"
+#include "feed/system_proxy.h"
 #include "shell/password_protection.h"
 
 #include <SimpleIni.h>
@@ -85,6 +86,11 @@ void ClearReadOnly(const std::string& path) {
         return;
     if ((status.st_mode & S_IWUSR) == 0)
         ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
+}
+
+TDetectedProxy DetectHttpProxy() {
+    const TSystemProxy found = DetectSystemProxy("http");
+    return {found.Host, found.Port};
 }
 
 TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy,

@@ -35,6 +35,9 @@ void ClearReadOnly(const std::string& path);
 // supplies Enabled, Address and Port. The version found is in the result's Version.
 TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy, TScreenSize screen);
 
+// The desktop's proxy for http addresses, as the settings take it where they say Autodetect.
+TDetectedProxy DetectHttpProxy();
+
 enum class TSaveMode {
     Update, // keep the keys of the file this build does not know (every close)
     Fresh,  // write only this build's keys, sections in the table's order (version change)

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -68,15 +67,8 @@ TProxy SystemProxySettings() {
 }
 
 TProxy FetchProxySettings() {
-    const std::string settingsFile = ProgramSettingsFilePath();
-    std::error_code error;
-    if (settingsFile.empty() || !std::filesystem::exists(settingsFile, error))
-        return SystemProxySettings();
-    const auto detectProxy = [] {
-        const TSystemProxy found = DetectSystemProxy("http");
-        return TDetectedProxy{found.Host, found.Port};
-    };
-    return LoadSettings(settingsFile, detectProxy, TScreenSize{}).ProxySettings;
+    // Without a settings file the settings' defaults apply, and they autodetect.
+    return LoadSettings(ProgramSettingsFilePath(), DetectHttpProxy, TScreenSize{}).ProxySettings;
 }
 
 TFetchedFeed DownloadFeed(const std::string& url, const TProxy& proxy, std::ostream* progress) {
@@ -108,7 +100,6 @@ TFetchedFeed DownloadFeed(const std::string& url, const TProxy& proxy, std::ostr
         const TRequestOutcome outcome = RequestOutcome(errCode, statusCode);
         result.Success = outcome.Success;
         result.Message = outcome.Message;
-        result.StatusCode = statusCode;
         loop.quit();
     });
     if (!client.Get(url)) {

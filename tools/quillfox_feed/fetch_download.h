@@ -34,7 +34,6 @@ TProxy FetchProxySettings();
 
 struct TFetchedFeed {
     bool Success = false;
-    int StatusCode = 0;
     std::string Body;    // the received bytes (also on a failing status)
     std::string Message; // on failure: the exact failure report, or the start failure message
 };
