@@ -8,7 +8,6 @@
 #include <SimpleIni.h>
 #include <filesystem>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace quillfox {
@@ -17,16 +16,6 @@ namespace {
 
 // A settings file is a few hundred bytes; anything far larger is not ours.
 constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
-
-// Makes `folder` (one level) when it does not exist; false when it is not a folder afterwards.
-bool EnsureFolder(const std::string& folder) {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0)
-        return S_ISDIR(status.st_mode);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        return false;
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 void PrepareIni(CSimpleIniA& ini) {
     ini.SetUnicode(true);
@@ -53,18 +42,17 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 std::string GetAppDataFolder() {
-    std::string folder = GetShellFolder("AppData");
-    if (folder.empty())
+    const std::string base = GetShellFolder("AppData");
+    if (base.empty())
         return {};
-    // A new account may not have its configuration folder yet.
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    for (const std::string& level : {ParentFolderName(), ProgramShortName()}) {
-        folder += level + "/";
-        if (!EnsureFolder(folder))
-            return {};
-    }
-    return folder;
+    // Made with every level that is missing: a new account may not have its configuration
+    // folder yet.
+    const std::filesystem::path folder = base + ParentFolderName() + "/" + ProgramShortName();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+        return {};
+    return folder.string() + "/";
 }
 
 std::string SettingsFilePath(const std::string& executablePath) {
