@@ -3,6 +3,7 @@
 #include "common/support.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 
 namespace quillfox {
@@ -15,12 +16,21 @@ QImage ToQImage(const PixelBuffer24& picture) {
     return view.copy();
 }
 
+RgbColor ToRgbColor(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return {static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+            static_cast<std::uint8_t>(rgb.blue())};
+}
+
+void FillBackground(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 void PaintGradient(RgbColor corner, const QColor& base, QLabel* image) {
-    const QColor resolved = base.toRgb();
-    const RgbColor baseRgb{static_cast<std::uint8_t>(resolved.red()),
-                           static_cast<std::uint8_t>(resolved.green()),
-                           static_cast<std::uint8_t>(resolved.blue())};
-    const PixelBuffer24 picture = GradientPixels(image->width(), image->height(), corner, baseRgb);
+    const PixelBuffer24 picture = GradientPixels(image->width(), image->height(), corner, ToRgbColor(base));
     image->setPixmap(QPixmap::fromImage(ToQImage(picture)));
 }
 

@@ -13,6 +13,12 @@ namespace quillfox {
 // A deep copy of a core picture as a Qt image.
 QImage ToQImage(const PixelBuffer24& picture);
 
+// A colour's red, green and blue as the core takes them.
+RgbColor ToRgbColor(const QColor& color);
+
+// Makes `widget` paint its whole background in `color`.
+void FillBackground(QWidget* widget, const QColor& color);
+
 // Replaces the picture of `image` with a gradient of its current size, from `corner` at the
 // top-left towards `base`. Painted once; it is not redrawn when the label is resized.
 void PaintGradient(RgbColor corner, const QColor& base, QLabel* image);

@@ -61,13 +61,6 @@ public:
     }
 };
 
-void Fill(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -138,7 +131,7 @@ TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
     setObjectName(QStringLiteral("ConfigForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Configuration"));
-    Fill(this, kWindowColor);
+    FillBackground(this, kWindowColor);
     setFont(DesignFont(QStringLiteral("Tahoma"), 11, false));
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -151,7 +144,7 @@ TConfigForm::~TConfigForm() = default;
 void TConfigForm::CreateControls() {
     TopPanel = new QFrame(this);
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    Fill(TopPanel, kTitleBarColor);
+    FillBackground(TopPanel, kTitleBarColor);
     TopPanel->setGeometry(0, 0, ClientWidth, kTitleHeight);
     TopImage = new QLabel(TopPanel);
     TopImage->setObjectName(QStringLiteral("TopImage"));
@@ -175,7 +168,7 @@ void TConfigForm::CreateControls() {
 
     CenterPanel = new QFrame(this);
     CenterPanel->setObjectName(QStringLiteral("CenterPanel"));
-    Fill(CenterPanel, kWindowColor);
+    FillBackground(CenterPanel, kWindowColor);
     CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CenterPanel->setLineWidth(1);
     CenterPanel->setGeometry(0, kTitleHeight, ClientWidth, ClientHeight - kTitleHeight);
@@ -200,7 +193,7 @@ void TConfigForm::CreateControls() {
     ProxyGroup->setGeometry(200, 17, 235, 185);
     PAutodetCheck = MakeCheck(ProxyGroup, "PAutodetCheck", tr("Autodetect"), 137, 9);
     // It sits on the group's frame line, which must not show through its text.
-    Fill(PAutodetCheck, kWindowColor);
+    FillBackground(PAutodetCheck, kWindowColor);
     PEnableCheck = MakeCheck(ProxyGroup, "PEnableCheck", tr("Use proxy"), 28, 27);
     Label15 = MakeLabel(ProxyGroup, tr("Address"), 28, 54);
     PAddressEdit = MakeEdit(ProxyGroup, "PAddressEdit", Label15, 90, 50);

@@ -1,5 +1,7 @@
 #include "controls/progress_cyl.h"
 
+#include "common/gradient_image.h"
+
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,16 +11,6 @@
 #include <cmath>
 
 namespace quillfox {
-
-namespace {
-
-RgbColor ToRgb(const QColor& color) {
-    const QColor rgb = color.toRgb();
-    return {static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
-            static_cast<std::uint8_t>(rgb.blue())};
-}
-
-} // namespace
 
 TProgressCyl::TProgressCyl(QWidget* parent) : QWidget(parent) {
     // The bar paints every pixel of its area itself: nothing is erased before a paint.
@@ -59,7 +51,9 @@ void TProgressCyl::ResizeBar() {
     Apply(update);
 }
 
-RgbColor TProgressCyl::Resolve(const ControlColor& color) const { return ToRgb(color.Resolve(palette())); }
+RgbColor TProgressCyl::Resolve(const ControlColor& color) const {
+    return ToRgbColor(color.Resolve(palette()));
+}
 
 void TProgressCyl::RefreshColors() {
     ProgressUpdate update;
@@ -90,8 +84,8 @@ void TProgressCyl::SetBevelColor(const ControlColor& value) {
     if (value.Role() == QPalette::Button) {
         // The desktop's own bevel colours belong to its button face.
         const QPalette& p = palette();
-        system = BevelPalette{ToRgb(p.color(QPalette::Light)), ToRgb(p.color(QPalette::Dark)),
-                              ToRgb(p.color(QPalette::Midlight)), ToRgb(p.color(QPalette::Shadow))};
+        system = BevelPalette{ToRgbColor(p.color(QPalette::Light)), ToRgbColor(p.color(QPalette::Dark)),
+                              ToRgbColor(p.color(QPalette::Midlight)), ToRgbColor(p.color(QPalette::Shadow))};
     }
     Apply(core_.SetBevelColor(Resolve(value), system));
 }

@@ -1,5 +1,7 @@
 #include "controls/region_bt.h"
 
+#include "common/gradient_image.h"
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,18 +22,6 @@ PixelBuffer24 ToPixelBuffer(const QImage& image) {
     return picture;
 }
 
-namespace {
-
-QImage ToImage(const PixelBuffer24& picture) {
-    if (picture.width == 0 || picture.height == 0)
-        return {};
-    return QImage(picture.bytes.data(), picture.width, picture.height, picture.width * 3,
-                  QImage::Format_RGB888)
-        .copy();
-}
-
-} // namespace
-
 TRegionBt::TRegionBt(QWidget* parent) : QWidget(parent) {
     // Mouse moves arrive without a pressed button too, so the hover look can follow the pointer.
     setMouseTracking(true);
@@ -50,10 +40,7 @@ QColor TRegionBt::RegionColor() const {
 }
 
 void TRegionBt::SetRegionColor(const QColor& value) {
-    const QColor rgb = value.toRgb();
-    const RgbColor key{static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
-                       static_cast<std::uint8_t>(rgb.blue())};
-    Apply(core_.SetRegionColor(key.ToColorRef()));
+    Apply(core_.SetRegionColor(ToRgbColor(value).ToColorRef()));
     RebuildClip();
 }
 
@@ -89,14 +76,16 @@ bool TRegionBt::SetState(int kind) {
     return true;
 }
 
-QRegion TRegionBt::HotRegion() const {
-    QRegion region;
-    if (const auto& hot = core_.HotRegion()) {
-        for (const PixelRegion::Run& run : hot->Runs())
-            region += QRect(run.left - core_.Left(), run.y - core_.Top(), run.right - run.left, 1);
+QRegion TRegionBt::WidgetRegion(const std::optional<PixelRegion>& region) const {
+    QRegion widgetRegion;
+    if (region) {
+        for (const PixelRegion::Run& run : region->Runs())
+            widgetRegion += QRect(run.left - core_.Left(), run.y - core_.Top(), run.right - run.left, 1);
     }
-    return region;
+    return widgetRegion;
 }
+
+QRegion TRegionBt::HotRegion() const { return WidgetRegion(core_.HotRegion()); }
 
 void TRegionBt::SyncBounds() {
     core_.SetBounds(x(), y(), width(), height());
@@ -104,14 +93,7 @@ void TRegionBt::SyncBounds() {
     update();
 }
 
-void TRegionBt::RebuildClip() {
-    clip_ = QRegion();
-    hasClip_ = core_.ClipRegion().has_value();
-    if (hasClip_) {
-        for (const PixelRegion::Run& run : core_.ClipRegion()->Runs())
-            clip_ += QRect(run.left - core_.Left(), run.y - core_.Top(), run.right - run.left, 1);
-    }
-}
+void TRegionBt::RebuildClip() { clip_ = WidgetRegion(core_.ClipRegion()); }
 
 void TRegionBt::Apply(const RegionBtActions& actions) {
     if (actions.startLeaveTimer && leaveTimer_ == nullptr) {
@@ -170,7 +152,7 @@ void TRegionBt::paintEvent(QPaintEvent* /*event*/) {
     if (!face || face->width == 0 || face->height == 0)
         return;
     QPainter painter(this);
-    if (hasClip_)
+    if (core_.ClipRegion())
         painter.setClipRegion(clip_);
     const QRect target(0, 0, face->width, face->height);
     const int kind = core_.FaceKind();
@@ -178,7 +160,7 @@ void TRegionBt::paintEvent(QPaintEvent* /*event*/) {
     if (devicePixelRatioF() > 1.0 && !sharp.isNull())
         painter.drawImage(target, sharp);
     else
-        painter.drawImage(target, ToImage(*face));
+        painter.drawImage(target, ToQImage(*face));
 }
 
 void TRegionBt::mouseMoveEvent(QMouseEvent* event) {

@@ -75,13 +75,14 @@ private:
     void Apply(const RegionBtActions& actions);
     void SyncBounds();
     void RebuildClip();
+    // A region of the core in this widget's coordinates; empty when there is none.
+    QRegion WidgetRegion(const std::optional<PixelRegion>& region) const;
     void LeaveCheck();
     static void MovePointer(int dy);
 
     RegionBtCore core_;
     QTimer* leaveTimer_ = nullptr;
     QRegion clip_;
-    bool hasClip_ = false;
     bool showHint_ = true;
     std::array<QImage, 7> highResolution_;
 };

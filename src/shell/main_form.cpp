@@ -43,10 +43,7 @@ constexpr int kBottomHeightWithSearch = 50;
 QFrame* MakePanel(QWidget* parent, const QColor& colour, const char* name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
+    FillBackground(panel, colour);
     return panel;
 }
 
@@ -76,10 +73,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xD9, 0xDC, 0xEA));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    FillBackground(this, QColor(0xD9, 0xDC, 0xEA));
 
     CreateControls();
     LayoutControls();

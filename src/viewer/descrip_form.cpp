@@ -50,13 +50,6 @@ constexpr int BottomBarHeight = 26;
 constexpr int DesignWidth = 350;
 constexpr int DesignHeight = 280;
 
-void Fill(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 // Flat on the bar: the hot picture and a thin frame mark the button under the mouse.
 void MakeFlat(QToolButton* button) {
     button->setStyleSheet(
@@ -152,14 +145,14 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
-    Fill(this, WindowColor);
+    FillBackground(this, WindowColor);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
 
     topPanel_ = new QWidget(this);
     topPanel_->setObjectName(QStringLiteral("TopPanel"));
-    Fill(topPanel_, TitleBarColor);
+    FillBackground(topPanel_, TitleBarColor);
     topImage_ = new QLabel(topPanel_);
     topImage_->setGeometry(1, 1, 150, 18);
     captionLabel_ = new QLabel(QStringLiteral("Description"), topPanel_);
@@ -183,7 +176,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     centerPanel_ = new QFrame(this);
     centerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     centerPanel_->setLineWidth(1);
-    Fill(centerPanel_, WindowColor);
+    FillBackground(centerPanel_, WindowColor);
     browserPlace_ = new QWidget(centerPanel_);
     browserPlace_->setObjectName(QStringLiteral("BrowserPlace"));
     auto* browserLayout = new QVBoxLayout(browserPlace_);
@@ -191,7 +184,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
 
     bottomPanel_ = new QWidget(centerPanel_);
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
-    Fill(bottomPanel_, BottomBarColor);
+    FillBackground(bottomPanel_, BottomBarColor);
     backBt_ = NavigationButton(bottomPanel_, BrowserTool::Back, QStringLiteral("Backward"), 1);
     forwBt_ = NavigationButton(bottomPanel_, BrowserTool::Forward, QStringLiteral("Forward"), 25);
     stopBt_ = NavigationButton(bottomPanel_, BrowserTool::Stop, QStringLiteral("Stop"), 49);

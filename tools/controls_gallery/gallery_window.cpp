@@ -1,11 +1,11 @@
 #include "gallery_window.h"
 
+#include "common/gradient_image.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "resources/program_pictures.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace quillfox {
 
@@ -19,10 +19,7 @@ const QColor kBottomBarColor(190, 196, 220);
 QWidget* Panel(QWidget* parent, QRect bounds, const QColor& color) {
     auto* panel = new QWidget(parent);
     panel->setGeometry(bounds);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, color);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
+    FillBackground(panel, color);
     return panel;
 }
 
@@ -92,10 +89,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Quillfox controls gallery"));
     setWindowIcon(ProgramIcon());
     setFixedSize(780, 545);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColor);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    FillBackground(this, kWindowColor);
 
     const RegionButtonPictures close = CloseButtonPictures();
     const RegionButtonPictures minimize = MinimizeButtonPictures();
