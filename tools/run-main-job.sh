@@ -45,11 +45,13 @@ if [[ ! $port =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 
+export QUILLFOX_FEED_BASE_URL="http://127.0.0.1:$port/news"
+# Loopback is never sent to a proxy taken from the environment.
+export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}"
+
 "$feed_tool" version
 echo "Headlines of topic $topic from the local news service on 127.0.0.1:$port:"
-# Loopback is never sent to a proxy taken from the environment.
-QUILLFOX_FEED_BASE_URL="http://127.0.0.1:$port/news" no_proxy="127.0.0.1${no_proxy:+,$no_proxy}" \
-  "$feed_tool" fetch --topic "$topic"
+"$feed_tool" fetch --topic "$topic"
 
 # The window, in a home of its own so that the user's settings stay as they are: it starts with
 # the chosen topic and reads its feed from the local service.
@@ -60,9 +62,7 @@ printf '[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelT
   "$topic" > "$demo_home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
 export HOME="$demo_home" XDG_CONFIG_HOME="$demo_home/.config" XDG_RUNTIME_DIR="$demo_home/runtime"
 export XDG_DATA_HOME="$demo_home/.local/share" XDG_CACHE_HOME="$demo_home/.cache"
-export QUILLFOX_FEED_BASE_URL="http://127.0.0.1:$port/news"
 export QUILLFOX_UPDATE_URL="http://127.0.0.1:$port/update/quillfox.ini"
-export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}"
 
 if [[ -n ${DISPLAY:-} ]]; then
   echo "The reader's window is open; close it to end."

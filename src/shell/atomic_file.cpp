@@ -86,29 +86,4 @@ TWriteResult WriteFileAtomically(const std::string& path, std::string_view data,
     return TWriteResult::Success();
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid())
-        return std::nullopt;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    std::string content;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        if (content.size() + static_cast<std::size_t>(n) > maxBytes)
-            return std::nullopt;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
-}
-
 } // namespace quillfox

@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +20,5 @@ struct TWriteResult {
 // and renames it over `path`. A crash or a full disk leaves the old file as it was; a failure
 // removes the new file and says which file and why ("Cannot write the file "...": reason.").
 TWriteResult WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode);
-
-// The content of a regular file of at most `maxBytes` bytes; nothing when it is missing,
-// unreadable, not a regular file or larger.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
 
 } // namespace quillfox

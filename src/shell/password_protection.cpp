@@ -1,5 +1,7 @@
 #include "shell/password_protection.h"
 
+#include "common/small_file.h"
+
 #include <sodium.h>
 #include <sys/stat.h>
 

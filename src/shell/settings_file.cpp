@@ -1,6 +1,7 @@
 #include "shell/settings_file.h"
 
 #include "common/program_texts.h"
+#include "common/small_file.h"
 #include "config/shell_folders.h"
 #include "feed/system_proxy.h"
 #include "shell/password_protection.h"

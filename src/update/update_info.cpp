@@ -2,15 +2,13 @@
 
 #include "common/code_cript.h"
 #include "common/program_texts.h"
+#include "common/small_file.h"
 
 #include <SimpleIni.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillfox {
@@ -118,40 +116,6 @@ void OpenIfWebAddress(std::vector<TUpdateAction>& actions, const std::string& ad
         actions.push_back({UpdateActionKind::uaOpenAddress, "", address});
 }
 
-// Reads at most kMaxUpdateInfoSize bytes of a regular file, never through a symbolic link.
-// Anything else (missing, a link, a folder, too big, a read error) gives empty text.
-std::string ReadSmallFile(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return {};
-    }
-    std::string text;
-    char buffer[16384];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        if (text.size() + static_cast<std::size_t>(got) > kMaxUpdateInfoSize) {
-            ok = false;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ok ? text : std::string();
-}
-
 // Deletes the file when it goes, whatever happened while reading it.
 class DeleteOnExit {
 public:
@@ -241,7 +205,7 @@ TUpdateInfoResult ReadUpdateInfo(const std::string& fileName, const std::string&
     std::unique_ptr<UpdateInfoSource> source;
     {
         const DeleteOnExit deleteFile(fileName);
-        source = ParseUpdateInfo(ReadSmallFile(fileName));
+        source = ParseUpdateInfo(ReadSmallFile(fileName, kMaxUpdateInfoSize, LinkRule::Refuse).value_or(""));
     }
     return ApplyUpdateInfo(*source, programShortName, programBuild, popups, today);
 }

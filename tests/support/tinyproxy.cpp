@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -35,20 +34,16 @@ bool Accepts(int port) {
 } // namespace
 
 Tinyproxy::Tinyproxy(const std::string& user, const std::string& password) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillfox-proxy-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    folder_ = pattern;
     port_ = ClosedLoopbackPort();
     {
-        std::ofstream config(folder_ + "/tinyproxy.conf");
+        std::ofstream config(folder_.str() + "/tinyproxy.conf");
         config << "Port " << port_ << "\n"
                << "Listen 127.0.0.1\n"
                << "Timeout 30\n"
                << "MaxClients 20\n"
-               << "LogFile \"" << folder_ << "/tinyproxy.log\"\n"
+               << "LogFile \"" << folder_.str() << "/tinyproxy.log\"\n"
                << "LogLevel Connect\n"
-               << "PidFile \"" << folder_ << "/tinyproxy.pid\"\n"
+               << "PidFile \"" << folder_.str() << "/tinyproxy.pid\"\n"
                << "Allow 127.0.0.1\n"
                << "DisableViaHeader Yes\n";
         if (!user.empty())
@@ -56,7 +51,7 @@ Tinyproxy::Tinyproxy(const std::string& user, const std::string& password) {
     }
     pid_ = ::fork();
     if (pid_ == 0) {
-        const std::string configPath = folder_ + "/tinyproxy.conf";
+        const std::string configPath = folder_.str() + "/tinyproxy.conf";
         ::execlp("tinyproxy", "tinyproxy", "-d", "-c", configPath.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -73,12 +68,10 @@ Tinyproxy::~Tinyproxy() {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string Tinyproxy::Log() const {
-    std::ifstream log(folder_ + "/tinyproxy.log");
+    std::ifstream log(folder_.str() + "/tinyproxy.log");
     std::stringstream text;
     text << log.rdbuf();
     return text.str();

@@ -3,6 +3,8 @@
 // A real tinyproxy on 127.0.0.1 and a free port, started for a test and stopped with it.
 // With credentials set it asks for Basic authentication (407 without them).
 
+#include "support/temp_dir.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -22,7 +24,8 @@ public:
     std::string Log() const;
 
 private:
-    std::string folder_;
+    // Removed after the destructor has stopped tinyproxy.
+    TempDir folder_;
     pid_t pid_ = -1;
     int port_ = 0;
 };
