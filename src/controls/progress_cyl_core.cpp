@@ -11,6 +11,12 @@ namespace quillfox {
 
 namespace {
 
+// A change that must be drawn, besides what it already asks for.
+ProgressUpdate Repainted(ProgressUpdate update) {
+    update.repaint = true;
+    return update;
+}
+
 // Depth of the shading for each cylinder effect.
 constexpr std::array<std::uint8_t, 6> kDepths{1, 51, 102, 153, 204, 255};
 
@@ -214,9 +220,7 @@ ProgressUpdate ProgressCylCore::Resize(int width, int height) {
     height_ = std::max(height, 0);
     if (!CheckGeometry())
         return {};
-    ProgressUpdate update = UpdateGeometry();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateGeometry());
 }
 
 ProgressUpdate ProgressCylCore::UpdateBevelColors() {
@@ -281,18 +285,14 @@ ProgressUpdate ProgressCylCore::SetBevelInner(TBevelCut value) {
     if (value == bevelInner_)
         return {};
     bevelInner_ = value;
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetBevelOuter(TBevelCut value) {
     if (value == bevelOuter_)
         return {};
     bevelOuter_ = value;
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetBevelWidth(int value) {
@@ -300,9 +300,7 @@ ProgressUpdate ProgressCylCore::SetBevelWidth(int value) {
         return {};
     if (CheckGeometryFor(value, borderWidth_))
         bevelWidth_ = value;
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetBorderWidth(int value) {
@@ -310,9 +308,7 @@ ProgressUpdate ProgressCylCore::SetBorderWidth(int value) {
         return {};
     if (CheckGeometryFor(bevelWidth_, value))
         borderWidth_ = value;
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetCylinderEffect(TCylinderEffect value) {
@@ -321,18 +317,14 @@ ProgressUpdate ProgressCylCore::SetCylinderEffect(TCylinderEffect value) {
     cylinderEffect_ = value;
     depth_ = kDepths[value];
     MarkCustom();
-    ProgressUpdate update = UpdateGeometry();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateGeometry());
 }
 
 ProgressUpdate ProgressCylCore::SetOrientation(TProgressBarOrientation value) {
     if (value == orientation_ || value > pbVertical)
         return {};
     orientation_ = value;
-    ProgressUpdate update = UpdateGeometry();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateGeometry());
 }
 
 // --- Range and position ------------------------------------------------------------------------
@@ -428,9 +420,7 @@ ProgressUpdate ProgressCylCore::SetBevelColor(RgbColor value, std::optional<Beve
     bevelColor_ = value;
     palette_ = systemPalette ? *systemPalette : BevelPaletteFrom(value);
     MarkCustom();
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetForeStyle(const TPCColorStyle& style) {
@@ -438,9 +428,7 @@ ProgressUpdate ProgressCylCore::SetForeStyle(const TPCColorStyle& style) {
         return {};
     MarkCustom();
     RefreshNorms();
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 ProgressUpdate ProgressCylCore::SetBackStyle(const TPCColorStyle& style) {
@@ -448,9 +436,7 @@ ProgressUpdate ProgressCylCore::SetBackStyle(const TPCColorStyle& style) {
         return {};
     MarkCustom();
     RefreshNorms();
-    ProgressUpdate update = UpdateBevelColors();
-    update.repaint = true;
-    return update;
+    return Repainted(UpdateBevelColors());
 }
 
 // --- Text --------------------------------------------------------------------------------------

@@ -288,17 +288,21 @@ RegionBtActions RegionBtCore::MouseMove(int x, int y, bool leftButtonAlone) {
             actions.enterHot = true;
         }
     } else if (state_ != biNormal) {
-        actions.repaint = SetState(biNormal);
-        if (cursorHotHand_)
-            actions.cursor = RegionBtActions::Cursor::Default;
-        if (showHotHint_)
-            actions.hint = RegionBtActions::Hint::Off;
-        if (hot_) {
-            hot_ = false;
-            actions.leaveHot = true;
-        }
+        LeaveToNormal(actions);
     }
     return actions;
+}
+
+void RegionBtCore::LeaveToNormal(RegionBtActions& actions) {
+    actions.repaint = SetState(biNormal);
+    if (cursorHotHand_)
+        actions.cursor = RegionBtActions::Cursor::Default;
+    if (showHotHint_)
+        actions.hint = RegionBtActions::Hint::Off;
+    if (hot_) {
+        hot_ = false;
+        actions.leaveHot = true;
+    }
 }
 
 RegionBtActions RegionBtCore::MouseDown(bool leftButton, int x, int y) {
@@ -327,15 +331,8 @@ RegionBtActions RegionBtCore::LeaveCheck(int x, int y) {
     leaveTimer_ = false;
     actions.stopLeaveTimer = true;
     actions.cursor = RegionBtActions::Cursor::Default;
-    if (enabled_ && state_ != biNormal) {
-        actions.repaint = SetState(biNormal);
-        if (showHotHint_)
-            actions.hint = RegionBtActions::Hint::Off;
-        if (hot_) {
-            hot_ = false;
-            actions.leaveHot = true;
-        }
-    }
+    if (enabled_ && state_ != biNormal)
+        LeaveToNormal(actions);
     return actions;
 }
 

@@ -170,6 +170,8 @@ public:
 private:
     void ImagesChanged();
     void RebuildRegions();
+    // Back to the normal picture once the pointer has left: hint off, cursor back, hot state ended.
+    void LeaveToNormal(RegionBtActions& actions);
     std::optional<PixelRegion> BuildRegion(int kind) const;
 
     TBitmaps images_;
