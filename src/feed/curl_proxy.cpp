@@ -4,6 +4,22 @@
 
 namespace quillfox {
 
+void ApplyGetSettings(CURL* handle, const TGetSettings& settings) {
+    curl_easy_setopt(handle, CURLOPT_URL, settings.url);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, settings.maxRedirections);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, settings.agent);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, settings.headers);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, settings.maxBodySize);
+    ApplyProxySettings(handle, settings.proxy);
+}
+
 void ApplyProxySettings(CURL* handle, const TProxy& proxy) {
     if (!proxy.Enabled || proxy.Address.empty()) {
         // An empty proxy text also keeps libcurl from taking http_proxy from the environment.

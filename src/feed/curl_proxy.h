@@ -11,4 +11,19 @@ namespace quillfox {
 // it goes directly to the server, whatever proxy the environment names.
 void ApplyProxySettings(CURL* handle, const TProxy& proxy);
 
+// What every download of the program asks of libcurl: a GET of `url` over HTTP/1.0, http and
+// https only (redirections too, at most `maxRedirections`), `agent` and `headers` sent, no
+// signals, a transfer that moves no byte for `stallSeconds` ended, a body larger than
+// `maxBodySize` refused, and the proxy settings above. The strings must outlive the request.
+struct TGetSettings {
+    const char* url;
+    const char* agent;
+    curl_slist* headers;
+    long maxRedirections;
+    long stallSeconds;
+    curl_off_t maxBodySize;
+    const TProxy& proxy;
+};
+void ApplyGetSettings(CURL* handle, const TGetSettings& settings);
+
 } // namespace quillfox

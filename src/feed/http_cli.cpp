@@ -182,32 +182,21 @@ bool HttpCli::Get(const std::string& url) {
 
     CURL* easy = easy_.get();
     curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent_.c_str());
+    const long stallSeconds = std::max<long>(1, static_cast<long>((stallTimeout_.count() + 999) / 1000));
+    ApplyGetSettings(easy, {url_.c_str(), agent_.c_str(), headers_.get(), kMaxRedirections, stallSeconds,
+                            static_cast<curl_off_t>(maxBodySize_), proxy_});
     if (!cookie_.empty())
         curl_easy_setopt(easy, CURLOPT_COOKIE, cookie_.c_str());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // HTTP/1.0 ends the connection with the response; keeping none also means that no socket of
     // an earlier request stays registered with libcurl after Stop() dropped its notifiers.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
-    const long stallSeconds = std::max<long>(1, static_cast<long>((stallTimeout_.count() + 999) / 1000));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpCli::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpCli::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    ApplyProxySettings(easy, proxy_);
 
     if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK)
         return false;

@@ -152,22 +152,11 @@ bool Download(State& state, bool& created) {
     CurlHeaderList headers;
     AppendHeader(headers, from.c_str());
 
-    curl_easy_setopt(handle, CURLOPT_URL, info.Url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirections);
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    ApplyGetSettings(handle, {info.Url.c_str(), userAgent.c_str(), headers.get(), kMaxRedirections,
+                              kStallSeconds, static_cast<curl_off_t>(kMaxSrvcDownloadSize), info.Proxy});
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxSrvcDownloadSize));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &file);
-    ApplyProxySettings(handle, info.Proxy);
 
     if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
         return false;
