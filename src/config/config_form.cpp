@@ -317,7 +317,7 @@ void TConfigForm::LaunchWinCheckClick(bool checked) {
 void TConfigForm::PAutodetCheckClick(bool checked) {
     ApplyEnableRule();
     if (checked) {
-        const TSystemProxy found = DetectSystemProxy("http");
+        const TDetectedProxy found = DetectSystemProxy("http");
         PEnableCheck->setChecked(!found.Host.empty() && !found.Port.empty());
         SetText(PAddressEdit, found.Host);
         SetText(PPortEdit, found.Port);

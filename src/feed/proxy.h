@@ -18,4 +18,18 @@ struct TProxy {
     friend bool operator==(const TProxy&, const TProxy&) = default;
 };
 
+// What the desktop's proxy detection found for http addresses; both empty when none.
+struct TDetectedProxy {
+    std::string Host;
+    std::string Port;
+};
+
+// Takes a detected proxy into the settings: Address and Port, and Enabled exactly when both are
+// non-empty. Credentials and Authenticate are left as they are.
+inline void TakeDetectedProxy(TProxy& settings, const TDetectedProxy& detected) {
+    settings.Address = detected.Host;
+    settings.Port = detected.Port;
+    settings.Enabled = !detected.Host.empty() && !detected.Port.empty();
+}
+
 } // namespace quillfox

@@ -43,7 +43,7 @@ std::string Lower(std::string text) {
 
 } // namespace
 
-TSystemProxy ProxyFromAnswer(std::string_view answer) {
+TDetectedProxy ProxyFromAnswer(std::string_view answer) {
     if (answer.empty() || answer.starts_with("direct://"))
         return {};
     const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
@@ -57,7 +57,7 @@ TSystemProxy ProxyFromAnswer(std::string_view answer) {
         return {};
     if (Lower(UrlPart(url.get(), CURLUPART_SCHEME)) != "http")
         return {};
-    TSystemProxy proxy;
+    TDetectedProxy proxy;
     proxy.Host = Lower(UrlPart(url.get(), CURLUPART_HOST));
     proxy.Port = UrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (proxy.Host.empty() || proxy.Port.empty())
@@ -65,7 +65,7 @@ TSystemProxy ProxyFromAnswer(std::string_view answer) {
     return proxy;
 }
 
-TSystemProxy DetectSystemProxy(std::string_view protocol) {
+TDetectedProxy DetectSystemProxy(std::string_view protocol) {
     const std::string scheme = Lower(std::string(protocol));
     std::string probe = FeedBaseUrl();
     if (Lower(probe.substr(0, scheme.size() + 3)) != scheme + "://")

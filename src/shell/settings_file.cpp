@@ -77,10 +77,7 @@ void ClearReadOnly(const std::string& path) {
         ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
 }
 
-TDetectedProxy DetectHttpProxy() {
-    const TSystemProxy found = DetectSystemProxy("http");
-    return {found.Host, found.Port};
-}
+TDetectedProxy DetectHttpProxy() { return DetectSystemProxy("http"); }
 
 TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy,
                        TScreenSize screen) {

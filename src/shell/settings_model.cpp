@@ -85,10 +85,7 @@ TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detect
     TProxy& proxy = settings.ProxySettings;
     proxy.Autodetect = ReadBooleanValue(lookup(kProxy, "Autodetect"), true);
     if (proxy.Autodetect) {
-        const TDetectedProxy detected = detectProxy ? detectProxy() : TDetectedProxy{};
-        proxy.Address = detected.Host;
-        proxy.Port = detected.Port;
-        proxy.Enabled = !proxy.Address.empty() && !proxy.Port.empty();
+        TakeDetectedProxy(proxy, detectProxy ? detectProxy() : TDetectedProxy{});
     } else {
         proxy.Enabled = ReadBooleanValue(lookup(kProxy, "Enabled"), false);
         proxy.Address = Text(lookup(kProxy, "Address"));

@@ -19,12 +19,6 @@ struct TScreenSize {
     int Height = 0;
 };
 
-// What the desktop's proxy detection found for http addresses; both empty when none.
-struct TDetectedProxy {
-    std::string Host;
-    std::string Port;
-};
-
 // Asks the desktop for its proxy. Called only when the settings say Autodetect.
 using ProxyDetector = std::function<TDetectedProxy()>;
 

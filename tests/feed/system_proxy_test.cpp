@@ -35,21 +35,21 @@ protected:
 };
 
 TEST_F(DetectSystemProxyTest, NoProxyConfiguredIsDirect) {
-    const TSystemProxy proxy = DetectSystemProxy("http");
+    const TDetectedProxy proxy = DetectSystemProxy("http");
     EXPECT_EQ(proxy.Host, "");
     EXPECT_EQ(proxy.Port, "");
 }
 
 TEST_F(DetectSystemProxyTest, ReadsTheLowerCaseVariable) {
     ::setenv("http_proxy", "http://Gate.Example:3128", 1);
-    const TSystemProxy proxy = DetectSystemProxy("http");
+    const TDetectedProxy proxy = DetectSystemProxy("http");
     EXPECT_EQ(proxy.Host, "gate.example");
     EXPECT_EQ(proxy.Port, "3128");
 }
 
 TEST_F(DetectSystemProxyTest, ReadsTheUpperCaseVariable) {
     ::setenv("HTTP_PROXY", "http://gate:81", 1);
-    const TSystemProxy proxy = DetectSystemProxy("http");
+    const TDetectedProxy proxy = DetectSystemProxy("http");
     EXPECT_EQ(proxy.Host, "gate");
     EXPECT_EQ(proxy.Port, "81");
 }
@@ -68,7 +68,7 @@ struct AnswerCase {
 class ProxyFromAnswerTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ProxyFromAnswerTest, TakesHostAndPort) {
-    const TSystemProxy proxy = ProxyFromAnswer(GetParam().answer);
+    const TDetectedProxy proxy = ProxyFromAnswer(GetParam().answer);
     EXPECT_EQ(proxy.Host, GetParam().host);
     EXPECT_EQ(proxy.Port, GetParam().port);
 }
