@@ -176,44 +176,8 @@ std::string ReplaceNamedEntities(std::string_view text) {
 }
 
 // Step 5: "&#" ... ";" of at most 10 characters is decoded, and the search starts again from
-// the beginning, so that a reference made by a replacement is decoded in turn. The text is
-// kept in one buffer as [0, write) + [read, end); a decoded character is never longer than its
-// reference. Only an "&#" less than 10 characters before a replacement can change its fate,
-// so instead of restarting at the beginning the last 9 characters are scanned again.
-std::string DecodeNumericReferences(std::string_view text) {
-    std::string buffer(text);
-    std::size_t write = 0;
-    std::size_t read = 0;
-    const std::size_t end = buffer.size();
-    while (read < end) {
-        if (buffer[read] == '&' && read + 1 < end && buffer[read + 1] == '#') {
-            const std::size_t limit = std::min(end, read + 10);
-            std::size_t semicolon = std::string::npos;
-            for (std::size_t k = read + 1; k < limit; ++k) {
-                if (buffer[k] == ';') {
-                    semicolon = k;
-                    break;
-                }
-            }
-            if (semicolon != std::string::npos) {
-                const std::string decoded =
-                    CharRefToWide(std::string_view(buffer).substr(read, semicolon - read + 1));
-                read = semicolon + 1 - decoded.size();
-                std::copy(decoded.begin(), decoded.end(), buffer.begin() + static_cast<std::ptrdiff_t>(read));
-                const std::size_t back = std::min<std::size_t>(9, write);
-                std::copy_backward(buffer.begin() + static_cast<std::ptrdiff_t>(write - back),
-                                   buffer.begin() + static_cast<std::ptrdiff_t>(write),
-                                   buffer.begin() + static_cast<std::ptrdiff_t>(read));
-                write -= back;
-                read -= back;
-                continue;
-            }
-        }
-        buffer[write++] = buffer[read++];
-    }
-    buffer.resize(write);
-    return buffer;
-}
+// the beginning, so that a reference made by a replacement is decoded in turn.
+std::string DecodeNumericReferences(std::string_view text) { return DecodeNumericCharRefs(text, 10); }
 
 } // namespace
 
@@ -255,6 +219,47 @@ char32_t CharRefToCodePoint(std::string_view reference) {
 
 std::string CharRefToWide(std::string_view reference) {
     return Utf8FromCodePoint(CharRefToCodePoint(reference));
+}
+
+std::string DecodeNumericCharRefs(std::string_view text, std::size_t reach) {
+    // The text is kept in one buffer as [0, write) + [read, end); a decoded character is never
+    // longer than its reference. Instead of starting again at the beginning after a
+    // replacement, the scan steps back only as far as a reference that the replacement
+    // completes can begin: reach - 1 characters, or with an unlimited reach one character,
+    // since an "&#" is then never passed over (the scan stops at the first without a ";").
+    const std::size_t lookback = reach == std::string_view::npos ? 1 : reach - 1;
+    std::string buffer(text);
+    std::size_t write = 0;
+    std::size_t read = 0;
+    const std::size_t end = buffer.size();
+    while (read < end) {
+        if (buffer[read] == '&' && read + 1 < end && buffer[read + 1] == '#') {
+            const std::size_t limit = reach >= end - read ? end : read + reach;
+            const std::size_t semicolon = std::string_view(buffer).substr(0, limit).find(';', read + 1);
+            if (semicolon != std::string_view::npos) {
+                const std::string decoded =
+                    CharRefToWide(std::string_view(buffer).substr(read, semicolon - read + 1));
+                read = semicolon + 1 - decoded.size();
+                std::copy(decoded.begin(), decoded.end(), buffer.begin() + static_cast<std::ptrdiff_t>(read));
+                const std::size_t back = std::min(lookback, write);
+                std::copy_backward(buffer.begin() + static_cast<std::ptrdiff_t>(write - back),
+                                   buffer.begin() + static_cast<std::ptrdiff_t>(write),
+                                   buffer.begin() + static_cast<std::ptrdiff_t>(read));
+                write -= back;
+                read -= back;
+                continue;
+            }
+            // No ";" up to the end of the text: no later reference can end either.
+            if (limit == end)
+                break;
+        }
+        buffer[write++] = buffer[read++];
+    }
+    // What is left from an "&#" without a ";" after it stays as it is.
+    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(read), buffer.end(),
+              buffer.begin() + static_cast<std::ptrdiff_t>(write));
+    buffer.resize(write + (end - read));
+    return buffer;
 }
 
 std::string HtmlToPlainText(std::string_view text) {

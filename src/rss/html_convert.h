@@ -37,6 +37,12 @@ char32_t CharRefToCodePoint(std::string_view reference);
 // raises XmlCharRefError like CharRefToCodePoint.
 std::string CharRefToWide(std::string_view reference);
 
+// Every numeric reference ("&#" up to the first ";" that lies less than `reach` characters
+// after the "&", or anywhere with npos) replaced by its character in UTF-8, decoding
+// references that replacements make in turn. Raises XmlCharRefError for a reference that
+// names no XML character.
+std::string DecodeNumericCharRefs(std::string_view text, std::size_t reach);
+
 // One line of plain text from a headline: CR LF pairs removed, tags removed, blanks collapsed,
 // named entities and numeric references decoded. Raises XmlCharRefError for a numeric
 // reference that names no XML character.

@@ -573,35 +573,7 @@ std::string JoinRepairedLines(const std::vector<std::string>& lines) {
 }
 
 std::string DecodeCharRefs(std::string_view text) {
-    // The text is kept in one buffer as [0, write) + [read, end). A decoded character is never
-    // longer than its reference. Every "&#" before the one decoded was already passed over, so
-    // after a replacement only one character before it can start a new reference.
-    std::string buffer(text);
-    std::size_t write = 0;
-    std::size_t read = 0;
-    const std::size_t end = buffer.size();
-    while (read < end) {
-        if (buffer[read] == '&' && read + 1 < end && buffer[read + 1] == '#') {
-            const std::size_t semicolon = buffer.find(';', read);
-            if (semicolon == std::string::npos)
-                break;
-            const std::string decoded =
-                CharRefToWide(std::string_view(buffer).substr(read, semicolon - read + 1));
-            read = semicolon + 1 - decoded.size();
-            std::copy(decoded.begin(), decoded.end(), buffer.begin() + static_cast<std::ptrdiff_t>(read));
-            if (write > 0) {
-                buffer[--read] = buffer[--write];
-            }
-            continue;
-        }
-        buffer[write++] = buffer[read++];
-    }
-    // The rest from the first "&#" without a ";" after it stays as it is.
-    const std::size_t restSize = end - read;
-    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(read), buffer.end(),
-              buffer.begin() + static_cast<std::ptrdiff_t>(write));
-    buffer.resize(write + restSize);
-    return buffer;
+    return DecodeNumericCharRefs(text, std::string_view::npos);
 }
 
 } // namespace quillfox
