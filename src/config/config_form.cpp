@@ -5,6 +5,7 @@
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
+#include "controls/window_colors.h"
 #include "feed/feed_tables.h"
 #include "feed/system_proxy.h"
 #include "resources/program_pictures.h"
@@ -30,10 +31,7 @@ namespace quillfox {
 namespace {
 
 constexpr int kTitleHeight = 20;
-const QColor kWindowColor(217, 220, 234);
-const QColor kTitleBarColor(99, 109, 130);
 const QColor kEditColor(228, 231, 237);
-constexpr RgbColor kTitleGradientCorner{164, 171, 185};
 
 const char* const kDesktopFolder = "Desktop";
 const char* const kMenuFolder = "Programs";

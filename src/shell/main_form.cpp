@@ -6,6 +6,7 @@
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
+#include "controls/window_colors.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "rss/xml_document.h"
@@ -73,7 +74,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    FillBackground(this, QColor(0xD9, 0xDC, 0xEA));
+    FillBackground(this, kWindowColor);
 
     CreateControls();
     LayoutControls();
@@ -99,11 +100,11 @@ void TMainForm::CreateControls() {
     const QString caption = ToQString(ProgramCaption());
     setWindowTitle(caption);
 
-    TopPanel = MakePanel(this, QColor(0x63, 0x6D, 0x82), "TopPanel");
+    TopPanel = MakePanel(this, kTitleBarColor, "TopPanel");
     TopImage = new QLabel(TopPanel);
     TopImage->setObjectName("TopImage");
     TopImage->setGeometry(1, 1, 150, 18);
-    PaintGradient(RgbColor{0xA4, 0xAB, 0xB9}, TopPanel, TopImage);
+    PaintGradient(kTitleGradientCorner, TopPanel, TopImage);
     CaptionLabel = new QLabel(caption, TopPanel);
     CaptionLabel->setObjectName("CaptionLabel");
     QFont captionFont(QStringLiteral("Arial"));
@@ -122,7 +123,7 @@ void TMainForm::CreateControls() {
                               static_cast<QWidget*>(CaptionLabel)})
         dragArea->installEventFilter(this);
 
-    CenterPanel = MakePanel(this, QColor(0xD9, 0xDC, 0xEA), "CenterPanel");
+    CenterPanel = MakePanel(this, kWindowColor, "CenterPanel");
     CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CenterPanel->setLineWidth(1);
 
@@ -147,7 +148,7 @@ void TMainForm::CreateControls() {
     FeedList->setPalette(listPalette);
     SetAccessible(FeedList, tr("Headlines"), tr("The headlines of the chosen topic"));
 
-    BottomPanel = MakePanel(CenterPanel, QColor(0xBE, 0xC4, 0xDC), "BottomPanel");
+    BottomPanel = MakePanel(CenterPanel, kBottomBarColor, "BottomPanel");
     DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
     DownBt->setCheckable(true);
     DownBt->setGeometry(3, 3, 22, 21);

@@ -1,5 +1,7 @@
 #include "shell/tray_animation.h"
 
+#include "controls/window_colors.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -22,7 +24,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(QPen(QColor(0x63, 0x6D, 0x82), 2));
+        painter.setPen(QPen(kTitleBarColor, 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 };

@@ -6,6 +6,7 @@
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
+#include "controls/window_colors.h"
 #include "resources/program_pictures.h"
 #include "rss/rss_records.h"
 #include "viewer/about_page.h"
@@ -39,12 +40,8 @@ namespace quillfox {
 
 namespace {
 
-const QColor WindowColor(217, 220, 234);
-const QColor TitleBarColor(99, 109, 130);
-const QColor BottomBarColor(190, 196, 220);
 const QColor ProgressFillColor(0, 128, 255);
 const QColor ProgressBorderColor(128, 128, 128);
-constexpr std::uint32_t TitleGradientCorner = 12168100; // RGB 164, 171, 185
 constexpr int TitleBarHeight = 20;
 constexpr int BottomBarHeight = 26;
 constexpr int DesignWidth = 350;
@@ -88,10 +85,10 @@ TProgressCyl* LoadProgressBar(QWidget* parent) {
     bar->SetShowText(false);
     bar->SetCylinderEffect(ceMaximum);
     bar->SetForeColor(ProgressFillColor);
-    bar->SetColor(BottomBarColor);
-    bar->SetBackColor(BottomBarColor);
-    bar->SetBevelColor(BottomBarColor);
-    bar->SetForeLineColor(BottomBarColor);
+    bar->SetColor(kBottomBarColor);
+    bar->SetBackColor(kBottomBarColor);
+    bar->SetBevelColor(kBottomBarColor);
+    bar->SetForeLineColor(kBottomBarColor);
     bar->SetBackBorderColor(ProgressBorderColor);
     bar->SetBevelInner(bvNone);
     bar->SetBevelOuter(bvNone);
@@ -145,14 +142,14 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
-    FillBackground(this, WindowColor);
+    FillBackground(this, kWindowColor);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
 
     topPanel_ = new QWidget(this);
     topPanel_->setObjectName(QStringLiteral("TopPanel"));
-    FillBackground(topPanel_, TitleBarColor);
+    FillBackground(topPanel_, kTitleBarColor);
     topImage_ = new QLabel(topPanel_);
     topImage_->setGeometry(1, 1, 150, 18);
     captionLabel_ = new QLabel(QStringLiteral("Description"), topPanel_);
@@ -176,7 +173,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     centerPanel_ = new QFrame(this);
     centerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     centerPanel_->setLineWidth(1);
-    FillBackground(centerPanel_, WindowColor);
+    FillBackground(centerPanel_, kWindowColor);
     browserPlace_ = new QWidget(centerPanel_);
     browserPlace_->setObjectName(QStringLiteral("BrowserPlace"));
     auto* browserLayout = new QVBoxLayout(browserPlace_);
@@ -184,7 +181,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
 
     bottomPanel_ = new QWidget(centerPanel_);
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
-    FillBackground(bottomPanel_, BottomBarColor);
+    FillBackground(bottomPanel_, kBottomBarColor);
     backBt_ = NavigationButton(bottomPanel_, BrowserTool::Back, QStringLiteral("Backward"), 1);
     forwBt_ = NavigationButton(bottomPanel_, BrowserTool::Forward, QStringLiteral("Forward"), 25);
     stopBt_ = NavigationButton(bottomPanel_, BrowserTool::Stop, QStringLiteral("Stop"), 49);
@@ -264,7 +261,7 @@ void TDescripForm::showEvent(QShowEvent* event) {
     ShowGripPicture();
     if (!firstShown_) {
         firstShown_ = true;
-        PaintGradient(RgbColor::FromColorRef(TitleGradientCorner), topPanel_, topImage_);
+        PaintGradient(kTitleGradientCorner, topPanel_, topImage_);
     }
 }
 

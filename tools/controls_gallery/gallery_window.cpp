@@ -3,6 +3,7 @@
 #include "common/gradient_image.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
+#include "controls/window_colors.h"
 #include "resources/program_pictures.h"
 
 #include <QLabel>
@@ -11,10 +12,7 @@ namespace quillfox {
 
 namespace {
 
-const QColor kWindowColor(0xD9, 0xDC, 0xEA);
-const QColor kTitleColor(0x63, 0x6D, 0x82);
 const QColor kWaitPanelColor(0xDD, 0xDD, 0xE6);
-const QColor kBottomBarColor(190, 196, 220);
 
 QWidget* Panel(QWidget* parent, QRect bounds, const QColor& color) {
     auto* panel = new QWidget(parent);
@@ -96,7 +94,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
 
     // Title-bar buttons as a window shows them, then every state of each.
     Caption(this, {12, 8}, QStringLiteral("Title-bar buttons"), true);
-    QWidget* title = Panel(this, {12, 32, 380, 20}, kTitleColor);
+    QWidget* title = Panel(this, {12, 32, 380, 20}, kTitleBarColor);
     QLabel* caption = Caption(title, {6, 3}, QStringLiteral("Quillfox Reader"));
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
     caption->adjustSize();
@@ -108,7 +106,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
     for (int column = 0; column < 4; ++column) {
         const int x = 80 + column * 75;
         Caption(this, {x, 60}, QLatin1String(stateNames[column]));
-        QWidget* strip = Panel(this, {x - 4, 78, 74, 44}, kTitleColor);
+        QWidget* strip = Panel(this, {x - 4, 78, 74, 44}, kTitleBarColor);
         Button(strip, {4, 3}, close, states[column]);
         Button(strip, {4, 24}, minimize, states[column]);
     }
@@ -117,7 +115,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent) {
 
     // The same pictures at 200 %.
     Caption(this, {410, 60}, QStringLiteral("200 %: close normal, over, push; minimize"));
-    QWidget* sharp = Panel(this, {410, 78, 352, 44}, kTitleColor);
+    QWidget* sharp = Panel(this, {410, 78, 352, 44}, kTitleBarColor);
     const auto unscaled = [](const QImage& image) {
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(1.0);
