@@ -350,6 +350,7 @@ TEST(HttpCliRaw, BrokenAnswersGetTheirTrueReason) {
          200, badAnswer},
         {"status 099", "HTTP/1.0 099 Odd\r\nContent-Length: 2\r\n\r\nok", 0, 99, "Code 99"},
         {"status 42", "HTTP/1.0 42 Odd\r\n\r\n", 0, 42, "Code 42"},
+        {"no status line at all", "<rss>no head</rss>\n", kErrBadResponse, 0, badAnswer},
         {"status of four digits", "HTTP/1.0 1000 Odd\r\n\r\n", kErrBadResponse, 0, badAnswer},
         {"1 MB header line", "HTTP/1.0 200 OK\r\nX-Long: " + longLine + "\r\n\r\nok", kErrHeaderTooLong, 200,
          headerTooLong},
