@@ -56,6 +56,7 @@ TEST_F(HttpCliHangingLookup, AbortEndsTheRequestAtOnceAndTheClientStaysUsable) {
     QElapsedTimer abortTime;
     abortTime.start();
     client.Abort();
+    RecordProperty("AbortMicroseconds", static_cast<int>(abortTime.nsecsElapsed() / 1000));
     EXPECT_LT(abortTime.elapsed(), kPromptMilliseconds);
     EXPECT_FALSE(client.Busy());
 
@@ -83,6 +84,7 @@ TEST_F(HttpCliHangingLookup, DestroyingTheClientDuringTheLookupReturnsAtOnce) {
     QElapsedTimer destroyTime;
     destroyTime.start();
     client.reset();
+    RecordProperty("DestroyMicroseconds", static_cast<int>(destroyTime.nsecsElapsed() / 1000));
     EXPECT_LT(destroyTime.elapsed(), kPromptMilliseconds);
 }
 

@@ -47,7 +47,10 @@ TEST(SrvcThreadHangingLookup, StopReturnsAtOnceAndLaterDownloadsStillWork) {
     const auto stopStart = std::chrono::steady_clock::now();
     thread->Stop();
     thread.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, kPromptStop);
+    const auto stopTime = std::chrono::steady_clock::now() - stopStart;
+    RecordProperty("StopMicroseconds",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(stopTime).count()));
+    EXPECT_LT(stopTime, kPromptStop);
     mainQueue.RunPending();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(result);
