@@ -32,9 +32,9 @@ std::string CommandLineOf(const AppInfo& app) {
     return commandLine == nullptr ? std::string() : std::string(commandLine);
 }
 
-// Whether the program word of an Exec line is itself a field code, which would make the address
-// the program to run.
-bool ProgramIsAFieldCode(const std::string& commandLine) {
+// Whether the program word of an Exec line holds a field code, which would make the address the
+// program to run; a line that cannot be split has no program word to trust either.
+bool ProgramWordIsUnsafe(const std::string& commandLine) {
     gint count = 0;
     gchar** words = nullptr;
     if (!g_shell_parse_argv(commandLine.c_str(), &count, &words, nullptr))
@@ -55,7 +55,7 @@ AppInfo WebProgram(const std::string& commandLine) {
     AppInfo current(g_app_info_get_default_for_type("text/html", FALSE));
     if (CommandLineOf(current) == commandLine)
         return current;
-    if (ProgramIsAFieldCode(commandLine))
+    if (ProgramWordIsUnsafe(commandLine))
         return nullptr;
     const std::unique_ptr<GKeyFile, KeyFileRelease> entry(g_key_file_new());
     g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE,
