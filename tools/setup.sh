@@ -14,6 +14,7 @@ packages=(
   libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
+  desktop-file-utils
   python3 fonts-dejavu-core
 )
 
