@@ -149,13 +149,20 @@ private Q_SLOTS:
 
     // A 950 KB daily message and a long version once made a box far taller than the screen: with
     // the real message boxes, every box of the notices fits on the screen.
+    void hugeNoticesShowInBoxesThatFitTheScreen_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("words") << "news ";
+        QTest::newRow("one long word") << "news";
+    }
+
     void hugeNoticesShowInBoxesThatFitTheScreen() {
-        std::string words;
-        while (words.size() < 950 * 1024)
-            words += "news ";
+        QFETCH(QString, unit);
+        std::string message;
+        while (message.size() < 950 * 1024)
+            message += unit.toStdString();
         updateFile_ =
             "[Signature]\nName=Quillfox\n[Updates]\nBuild=020000\nVersion=" + std::string(5000, '9') +
-            "\n[Home]\nPopupMsg=" + words + "\n";
+            "\n[Home]\nPopupMsg=" + message + "\n";
         boxes_.reset(); // the real boxes
         QList<QRect> boxes;
         QList<QRect> screens;
