@@ -338,7 +338,7 @@ TEST(CutNoticeText, LongTextsAreCutToTheirLengthWithoutSplittingACharacter) {
         {"longer", 5, "long" + ellipsis},
         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "\u00e9\u00e9\u00e9\u00e9" + ellipsis},
         {"abcd\U0001F600xyz", 5, "abcd" + ellipsis},
-        {"ab\xff\xfe\xfd" "cd", 5, "ab\xff\xfe" + ellipsis},
+        {std::string("ab\xff\xfe\xfd") + "cd", 5, "ab\xff\xfe" + ellipsis},
         {"ab", 0, ""},
         {"abc", 1, ellipsis},
     };
