@@ -361,6 +361,28 @@ TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) 
     EXPECT_FALSE(Load().PasswordUnopened);
 }
 
+// A link in place of the key file is neither read nor followed: the new key replaces the link,
+// and the file it pointed to keeps its content and mode.
+TEST_F(SettingsFileTest, ALinkInPlaceOfTheKeyFileIsReplacedAndItsTargetLeftAlone) {
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.path() / "some-key";
+    const std::string outsideKey(32, 'o');
+    WriteAll(outside, outsideKey);
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    const fs::path keyFile = PasswordKeyFile(file_);
+    fs::create_symlink(outside, keyFile);
+
+    TSettings settings = DefaultSettings(kScreen);
+    settings.ProxySettings = {false, true, "proxy.invalid", "8080", true, "alice", "secret"};
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    EXPECT_FALSE(fs::is_symlink(keyFile));
+    EXPECT_EQ(ModeOf(keyFile), 0600u);
+    EXPECT_EQ(ReadAll(outside), outsideKey);
+    EXPECT_EQ(ModeOf(outside), 0644u);
+    EXPECT_EQ(Load().ProxySettings.Password, "secret");
+}
+
 TEST_F(SettingsFileTest, TheFirstOccurrenceOfAKeyOrSectionWinsAndASaveKeepsOnlyIt) {
     WriteAll(file_, "[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\nAddress=first.invalid\n"
                     "address=second.invalid\nHandAdded=1\n[Miscellaneous]\nSelTopic=2\n[Proxy]\nPort=9\n"
