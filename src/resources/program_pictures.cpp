@@ -106,7 +106,7 @@ QIcon ResizeGripIcon() { return IconWithSharpVariant(QStringLiteral("grip/resize
 QIcon ProgramIcon() {
     EnsureResources();
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(PicturePath(QStringLiteral("icons/quillfox_%1.png").arg(size)), QSize(size, size));
     return icon;
 }
@@ -114,7 +114,7 @@ QIcon ProgramIcon() {
 QIcon TrayIcon() {
     EnsureResources();
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64})
+    for (int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(PicturePath(QStringLiteral("icons/quillfox_%1.png").arg(size)), QSize(size, size));
     return icon;
 }
