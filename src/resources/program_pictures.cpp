@@ -1,5 +1,6 @@
 #include "resources/program_pictures.h"
 
+#include "common/install_facts.h"
 #include "controls/region_bt.h"
 
 #include <QFile>
@@ -118,5 +119,9 @@ QIcon TrayIcon() {
         icon.addFile(PicturePath(QStringLiteral("icons/quillfox_%1.png").arg(size)), QSize(size, size));
     return icon;
 }
+
+QIcon ThemedProgramIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), ProgramIcon()); }
+
+QIcon ThemedTrayIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), TrayIcon()); }
 
 } // namespace quillfox
