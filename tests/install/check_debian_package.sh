@@ -18,9 +18,9 @@ fail() {
 }
 
 cmake --build "$build" --target quillfox_installables >/dev/null
-# The targets are built above; CPack's own "preinstall" build of everything is left out.
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" \
-  -D CPACK_CMAKE_GENERATOR= >"$work/cpack.log" 2>&1) || fail "cpack failed: $(cat "$work/cpack.log")"
+# The targets are built above; with Ninja, CPack builds nothing itself.
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" -V \
+  >"$work/cpack.log" 2>&1) || fail "cpack failed: $(cat "$work/cpack.log")"
 package=$(find "$work/out" -maxdepth 1 -name "quillfox_${version}_*.deb" | head -n 1)
 [[ -n $package ]] || fail "no package quillfox_${version}_*.deb: $(cat "$work/cpack.log")"
 
@@ -51,7 +51,7 @@ program_version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$
 echo "debian_package: $(basename "$package"), unpacked: $tool_version; $program_version"
 
 # --- lintian: errors fail, warnings are shown ---
-lintian --fail-on error --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1 || {
+lintian --fail-on error --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1 || {
   cat "$work/lintian.log" >&2
   fail "lintian reports errors"
 }

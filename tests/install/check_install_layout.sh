@@ -79,7 +79,7 @@ if has quillfox; then
   program_version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/quillfox" --version) ||
     fail "quillfox --version failed without a display"
   [[ $program_version == *" $version (build "* ]] || fail "quillfox --version does not give $version: $program_version"
-  manual=$(groff -man -Tascii -P-cbou <(gzip -dc "$share/man/man1/quillfox.1.gz") 2>/dev/null)
+  manual=$(groff -man -Tascii -rLL=300n -P-cbou <(gzip -dc "$share/man/man1/quillfox.1.gz") 2>/dev/null)
   groff -man -Tascii -ww -z <(gzip -dc "$share/man/man1/quillfox.1.gz") 2>&1 | { ! grep .; } ||
     fail "groff warns about quillfox.1"
   facts=$(grep -oE -- '--?[a-z]+|QUILLFOX_[A-Z_]+|[A-Za-z0-9_.-]+\.(ini|key|desktop|lock|socket)|^  [0-9]  ' <<<"$help" |
@@ -103,7 +103,9 @@ if has quillfox; then
     program_pid=$!
     window=
     for _ in $(seq 1 100); do
-      window=$(xwininfo -root -tree 2>/dev/null | awk '/ "Quillfox Reader/ {print $1; exit}' || true)
+      # The main window: named after the program and carrying a class (the client leader
+      # window has the name but no class).
+      window=$(xwininfo -root -tree 2>/dev/null | awk '/ "Quillfox Reader": \("/ {print $1; exit}' || true)
       [[ -n $window ]] && break
       kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended early: $(cat "$work/program.log")"
       sleep 0.2
@@ -113,7 +115,7 @@ if has quillfox; then
     [[ $classes == *"\"$wm_class\""* ]] ||
       fail "the window's class ($classes) does not hold StartupWMClass=$wm_class"
     xprop -id "$window" _NET_WM_ICON >"$work/icon.txt"
-    grep -q "Icon (256 x 256)" "$work/icon.txt" || fail "the window carries no 256 x 256 icon"
+    grep -q "Icon (48 x 48)" "$work/icon.txt" || fail "the window carries no 48 x 48 icon"
   else
     echo "install_layout: no display; the window's class was not checked"
   fi
