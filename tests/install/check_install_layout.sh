@@ -111,9 +111,11 @@ if has quillfox; then
       sleep 0.2
     done
     [[ -n $window ]] || fail "the installed program showed no window within 20 s"
+    # WM_CLASS holds the instance (the executable's name) and the class (the application
+    # name); desktops match StartupWMClass against the class.
     classes=$(xprop -id "$window" WM_CLASS)
-    [[ $classes == *"\"$wm_class\""* ]] ||
-      fail "the window's class ($classes) does not hold StartupWMClass=$wm_class"
+    [[ $classes == *", \"$wm_class\"" ]] ||
+      fail "the window's class ($classes) is not StartupWMClass=$wm_class"
     xprop -id "$window" _NET_WM_ICON >"$work/icon.txt"
     grep -q "Icon (48 x 48)" "$work/icon.txt" || fail "the window carries no 48 x 48 icon"
   else
