@@ -14,7 +14,6 @@ packages=(
   libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
-  desktop-file-utils
   python3 fonts-dejavu-core
   # installation and package checks
   desktop-file-utils appstream lintian dpkg-dev file x11-utils groff-base gzip
