@@ -27,9 +27,9 @@ std::size_t NumericReferenceLength(std::string_view text) {
         return 0;
     const bool hex = text.size() > 2 && text[2] == 'x';
     std::size_t end = hex ? 3 : 2;
-    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') ||
-                                 (hex && ((text[end] >= 'a' && text[end] <= 'f') ||
-                                          (text[end] >= 'A' && text[end] <= 'F')))))
+    while (end < text.size() &&
+           ((text[end] >= '0' && text[end] <= '9') ||
+            (hex && ((text[end] >= 'a' && text[end] <= 'f') || (text[end] >= 'A' && text[end] <= 'F')))))
         ++end;
     if (end == text.size() || text[end] != ';')
         return 0;

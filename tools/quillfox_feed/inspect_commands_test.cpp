@@ -24,8 +24,8 @@ ProgramRun Tool(const QStringList& arguments, const std::string& input = {}) {
     return test::RunProgram(QStringLiteral(QUILLFOX_FEED_TOOL), arguments, input);
 }
 
-// Raw "&" in a link, escaped "&" in a link, an escaped entity in a title, a numeric reference in a CDATA section and
-// a second line of a description: the cases the repair exists for.
+// Raw "&" in a link, escaped "&" in a link, an escaped entity in a title, a numeric reference in a CDATA
+// section and a second line of a description: the cases the repair exists for.
 const std::string kFeed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<rss version=\"2.0\"><channel><title>Local &amp; world</title>\n"
                           "<link>http://127.0.0.1/?a=1&amp;b=2&amp;amp;c</link>\n"
