@@ -56,7 +56,7 @@ struct TDescripDialogs {
 };
 
 // The borderless description window: a title bar that drags and enlarges the window, the
-// embedded browser, and a bottom bar with Back, Forward, Stop, the hovered link, Save and a
+// embedded browser, and a bottom bar with Back, Forward, Stop, a status line, Save and a
 // resize grip. It deletes itself when closed, and records its bounds into the context then.
 //
 // The web engine is started by the first LoadHtml, not before. A small cylinder shows the

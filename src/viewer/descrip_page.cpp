@@ -71,18 +71,23 @@ TDescripPage::TDescripPage(QWebEngineProfile* profile, TOpenAddress openAddress,
 }
 
 QString TDescripPage::SansFallbackFamily() {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family :
-         {QStringLiteral("Verdana"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
-        if (installed.contains(family, Qt::CaseInsensitive))
-            return family;
-    }
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // Looked up once: every generated page asks for it.
+    static const QString fallback = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& family :
+             {QStringLiteral("Verdana"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
+            if (installed.contains(family, Qt::CaseInsensitive))
+                return family;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return fallback;
 }
 
 void TDescripPage::ShowGeneratedPage(const std::string& pageUtf8, const std::string& baseAddress) {
     // The rules go on before the load starts; acceptNavigationRequest keeps them on for it.
     FollowGeneratedRules(true);
+    // The base address goes to the engine beside the page, so the page's text stays as built.
     const QUrl base(ToQString(baseAddress), QUrl::StrictMode);
     setHtml(ToQString(pageUtf8),
             base.isValid() && OpensInside(base) && !base.host().isEmpty() ? base : QUrl());
@@ -97,8 +102,9 @@ bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     const QString scheme = url.scheme().toLower();
     const bool generated = scheme == QLatin1String("data") || scheme == QLatin1String("about");
     if (isMainFrame && generated) {
-        // setHtml shows the generated pages as data: documents, and the engine itself refuses
-        // to let a page navigate to a data: address, so a data: document is always ours.
+        // setHtml shows the generated pages as data: documents (also with a base address,
+        // which only sets where their links lead), and the engine itself refuses to let a page
+        // navigate to a data: address, so a data: document is always ours.
         FollowGeneratedRules(true);
         return true;
     }
