@@ -1,30 +1,73 @@
 #include "feed_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillfox::cli {
 
-std::optional<std::string> ReadInput(const std::string& name) {
-    if (name.empty() || name == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        return std::move(buffer).str();
+namespace {
+
+// Closes the descriptor it was given, unless it is standard input.
+class InputFile {
+public:
+    explicit InputFile(int fd) : fd_(fd) {}
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() {
+        if (fd_ > STDIN_FILENO)
+            ::close(fd_);
     }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Every byte up to the end. A regular file's bytes go straight into a buffer of its size, so
+// that a large feed is neither copied nor grown step by step; anything else (a pipe) is read
+// in pieces.
+bool ReadAll(int fd, std::string& bytes) {
+    struct stat status {};
+    std::size_t capacity = 1 << 16;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        capacity = static_cast<std::size_t>(status.st_size) + 1; // + 1 sees the end at once
+    std::size_t size = 0;
+    while (true) {
+        if (size == bytes.size())
+            bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t count = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (count == 0)
+            break;
+        size += static_cast<std::size_t>(count);
+    }
+    bytes.resize(size);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> ReadInput(const std::string& name) {
+    const bool standardInput = name.empty() || name == "-";
+    const InputFile file(standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0) {
         std::cerr << "quillfox-feed: cannot read " << name << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
-        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) {
-        std::cerr << "quillfox-feed: cannot read " << name << "\n";
+    if (!ReadAll(file.fd(), bytes)) {
+        std::cerr << "quillfox-feed: cannot read " << (standardInput ? std::string("standard input") : name)
+                  << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
     return bytes;
