@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace quillfox::cli {
 
@@ -29,6 +31,16 @@ constexpr std::array<ByteKind, 256> MakeByteKinds() {
 }
 
 constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
+
+// Whether eight bytes read as one word hold any byte that is not Plain: the usual bit tricks
+// for "a byte below n" and "a byte equal to c", exact when only asked whether any byte does.
+bool HoldsNonPlain(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - ones * n) & ~w & highs; };
+    const auto equal = [below](std::uint64_t w, std::uint64_t c) { return below(w ^ (ones * c), 1); };
+    return ((word & highs) | below(word, 0x20) | equal(word, '"') | equal(word, '\\')) != 0;
+}
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -97,6 +109,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
+        // Runs of plain characters are passed over eight bytes at a time.
+        std::uint64_t word;
+        while (i + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (HoldsNonPlain(word))
+                break;
+            i += sizeof word;
+        }
+        if (i == text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         switch (kByteKinds[c]) {
         case ByteKind::Plain:
