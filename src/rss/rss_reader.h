@@ -54,14 +54,12 @@ struct ParseResult {
     StageOutcome outcome;
     TRssHead head;  // cleared at the start, then filled as far as the reading got
     RssItems items; // a list from the moment the channel was found; what was read stays on failure
-    // The channel's child count less one, set once the channel's children are taken; the
-    // bar then moves by SetProgress with each argument in turn.
+    // The channel's child count less one, set once the channel's children are taken.
     std::optional<std::int32_t> progressTotal;
-    std::vector<std::int32_t> progressArguments;
 };
 
-// Reads the channel record and the items from an open document. Numeric references inside
-// CDATA sections are decoded in the document itself. The caller closes the document
+// Reads the channel record and the items from an open document, which it only reads. Numeric
+// references inside CDATA sections are decoded in the text taken from them. The caller closes the document
 // afterwards in every case; the progress bar's position goes back to 0 then.
 ParseResult ParseFeed(XmlDocument& document);
 
@@ -76,7 +74,6 @@ struct FeedReading {
     RssItems items;
     HeadlineList list; // filled only when the parse stage succeeded
     std::optional<std::int32_t> progressTotal;
-    std::vector<std::int32_t> progressArguments;
 };
 
 // Runs load, parse and the headline list on a body, as the main window's chain does. The body
