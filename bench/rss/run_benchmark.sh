@@ -60,39 +60,44 @@ def peak_kb(name, what):
     text = open(os.path.join(out, f"{name}.time-{what}.txt")).read()
     return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
 def hyper(name):
+    # The fastest wall time, and the mean CPU time (user + system) of the runs.
     results = json.load(open(os.path.join(out, f"{name}.hyperfine.json")))["results"]
-    return min(results[0]["times"]), min(results[1]["times"])
+    return [(min(r["times"]), r["user"] + r["system"]) for r in results]
 def mark(value, goal):
     return f"{value:.2f}" + ("" if value <= goal else " (over)")
 
-print("In process: whole chain against xmlReadMemory on the repaired bytes (goal <= 1.25), "
-      "and the chain's 50 MB time against its 10 MB time (goal <= 5.3)")
+print("In process: whole chain against xmlReadMemory on the repaired bytes, fastest of the "
+      "repetitions, wall / CPU (goal <= 1.25); the chain's 50 MB time against its 10 MB time "
+      "(goal <= 5.3)")
 print()
-print("| Shape | form | 1 MB chain / bare | 10 MB chain / bare | 50 MB chain / bare | 50 MB ms (chain, bare) | 50 / 10 MB |")
+print("| Shape | form | 1 MB chain / bare | 10 MB chain / bare | 50 MB chain / bare | 50 MB ms chain, bare (CPU) | 50 / 10 MB (CPU) |")
 print("|---|---|---|---|---|---|---|")
 for shape in shapes:
     for form in ("multi", "oneline"):
         ratios = []
         for size in ("01", "10", "50"):
             name = f"{shape}-{size}mb-{form}"
-            ratios.append(mark(t("Chain", name) / t("BareParse", name), 1.25))
+            wall = t("Chain", name) / t("BareParse", name)
+            cpu = t("Chain", name, "cpu_time") / t("BareParse", name, "cpu_time")
+            ratios.append(f"{wall:.2f} / {mark(cpu, 1.25)}")
         big, small = f"{shape}-50mb-{form}", f"{shape}-10mb-{form}"
-        scaling = mark(t("Chain", big) / t("Chain", small), 5.3)
-        print(f"| {shape} | {form} | {' | '.join(ratios)} | {t('Chain', big):.0f}, {t('BareParse', big):.0f} | {scaling} |")
+        scaling = mark(t("Chain", big, "cpu_time") / t("Chain", small, "cpu_time"), 5.3)
+        print(f"| {shape} | {form} | {' | '.join(ratios)} | "
+              f"{t('Chain', big, 'cpu_time'):.0f}, {t('BareParse', big, 'cpu_time'):.0f} | {scaling} |")
 print()
-print("Whole processes: `quillfox-feed read` against `xmllint --noout` on the repaired bytes "
-      "(time goal <= 1.5, peak memory goal <= 1.1)")
+print("Whole processes: `quillfox-feed read FILE > /dev/null` against `xmllint --noout` on the "
+      "repaired bytes: fastest wall time and mean CPU time (goal <= 1.5); peak memory (goal <= 1.1)")
 print()
-print("| Shape | form | size | read s | xmllint s | time ratio | read peak MB | xmllint peak MB | peak ratio |")
+print("| Shape | form | size | read s wall / CPU | xmllint s wall / CPU | ratio wall / CPU | read peak MB | xmllint peak MB | peak ratio |")
 print("|---|---|---|---|---|---|---|---|---|")
 for shape in shapes:
     for form in ("multi", "oneline"):
         for size in ("10", "50"):
             name = f"{shape}-{size}mb-{form}"
-            read, lint = hyper(name)
+            (rw, rc), (lw, lc) = hyper(name)
             pr, pl = peak_kb(name, "read"), peak_kb(name, "xmllint")
-            print(f"| {shape} | {form} | {size} MB | {read:.3f} | {lint:.3f} | {mark(read / lint, 1.5)} | "
-                  f"{pr / 1024:.0f} | {pl / 1024:.0f} | {mark(pr / pl, 1.1)} |")
+            print(f"| {shape} | {form} | {size} MB | {rw:.3f} / {rc:.3f} | {lw:.3f} / {lc:.3f} | "
+                  f"{rw / lw:.2f} / {mark(rc / lc, 1.5)} | {pr / 1024:.0f} | {pl / 1024:.0f} | {mark(pr / pl, 1.1)} |")
 print()
 print("Load at the start:", open(os.path.join(out, "load-start.txt")).read().strip())
 print("Load at the end:  ", open(os.path.join(out, "load-end.txt")).read().strip())

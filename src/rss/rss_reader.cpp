@@ -218,9 +218,13 @@ ParseResult ParseFeed(XmlDocument& document) {
 }
 
 FeedReading ReadFeed(std::optional<std::string> body) {
+    return ReadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt, [&body] { body.reset(); });
+}
+
+FeedReading ReadFeed(std::optional<std::string_view> body, const std::function<void()>& releaseBody) {
     FeedReading reading;
-    LoadResult load = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
-    body.reset();
+    LoadResult load = LoadFeed(body);
+    releaseBody();
     reading.repair = load.repair;
     if (!load.outcome.ok) {
         reading.stage = FeedStage::Load;

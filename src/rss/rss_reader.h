@@ -11,6 +11,7 @@
 #include "rss/xml_document.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ struct FeedReading {
 // Runs load, parse and the headline list on a body, as the main window's chain does. The body
 // is released as soon as it is repaired.
 FeedReading ReadFeed(std::optional<std::string> body);
+
+// The same on a body the caller holds (a mapped file, for one); `releaseBody` is called as soon
+// as the body has been repaired and is no longer read.
+FeedReading ReadFeed(std::optional<std::string_view> body, const std::function<void()>& releaseBody);
 
 // "ok", "load", "parse", "list".
 std::string_view FeedStageName(FeedStage stage);

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +73,49 @@ std::optional<std::string> ReadInput(const std::string& name) {
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<FeedBytes> FeedBytes::Open(const std::string& name) {
+    FeedBytes bytes;
+    if (!name.empty() && name != "-") {
+        const InputFile file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat status {};
+        if (file.fd() >= 0 && ::fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size > 0) {
+            const auto size = static_cast<std::size_t>(status.st_size);
+            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+            if (map != MAP_FAILED) {
+                bytes.map_ = map;
+                bytes.mapSize_ = size;
+                return bytes;
+            }
+        }
+    }
+    std::optional<std::string> read = ReadInput(name);
+    if (!read)
+        return std::nullopt;
+    bytes.buffer_ = std::move(*read);
+    return bytes;
+}
+
+FeedBytes::FeedBytes(FeedBytes&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)), mapSize_(std::exchange(other.mapSize_, 0)),
+      buffer_(std::move(other.buffer_)) {}
+
+FeedBytes::~FeedBytes() { Release(); }
+
+std::string_view FeedBytes::View() const {
+    if (map_ != nullptr)
+        return {static_cast<const char*>(map_), mapSize_};
+    return buffer_;
+}
+
+void FeedBytes::Release() {
+    if (map_ != nullptr)
+        ::munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    std::string().swap(buffer_);
 }
 
 } // namespace quillfox::cli
