@@ -12,7 +12,7 @@ feeds="${QUILLFOX_SHARED_DIR:-$repo/../shared}/feeds"
 
 CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQUILLFOX_FUZZERS=ON -DQUILLFOX_CORE_ONLY=ON \
   -DQUILLFOX_BENCHMARKS=OFF -DQUILLFOX_SANITIZED_CORE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text
+cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text fuzz_repair_equivalence
 
 seeds=("$repo/tests/data/rss")
 [ -d "$feeds" ] && seeds+=("$feeds")
@@ -29,3 +29,4 @@ run() {
 
 run fuzz_read_feed 65536
 run fuzz_plain_text 4096
+run fuzz_repair_equivalence 65536
