@@ -73,12 +73,15 @@ struct NoLines {
 // joined.
 struct DroppedBlocks {
     static constexpr bool kWantsContent = false;
+    void Outside(Line) {}
     void Start() {}
     void Content(Line, bool) {}
     void End() {}
 };
 
-// Cuts every block of the element `name` out of Source. For each block, Blocks is told of
+// Cuts every block of the element `name` out of Source. Blocks is told of every line that
+// is looked at outside a block before it is (Outside): nothing before it is looked at again,
+// nor kept by the cut. For each block, Blocks is told of
 // the start (Start), then of the content (Content: the text between the start tag and the
 // end tag, over lines joined without their line breaks and trimmed, with whether it was
 // joined), then of the end (End); the content stays valid until End. Text around blocks goes
@@ -105,6 +108,7 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
         if (line.empty())
             continue;
         if (state == BlockState::Outside) {
+            blocks.Outside(line);
             const std::size_t p = line.find(open);
             if (p == Line::npos) {
                 kept.push_back(line);

@@ -7,6 +7,7 @@
 #include "rss/rss_lines.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <span>
 
@@ -31,6 +32,9 @@ using rss_lines::RestLines;
 using rss_lines::TextLines;
 using rss_lines::VectorLines;
 constexpr auto npos = std::string_view::npos;
+
+// How far the items must have moved on before the caller hears of it again.
+constexpr std::size_t kBytesDoneStep = 1 << 20;
 
 constexpr std::array<std::string_view, 7> ChannelTags = {
     "title", "link", "description", "language", "lastBuildDate", "copyright", "TTL"};
@@ -115,10 +119,17 @@ class BlockNormalizer {
 public:
     static constexpr bool kWantsContent = true;
 
-    BlockNormalizer(Line name, std::span<const std::string_view> tags, const RepairedLineSink& output)
+    // `passed` is told of each line outside the blocks before it is looked at.
+    BlockNormalizer(Line name, std::span<const std::string_view> tags, const RepairedLineSink& output,
+                    std::function<void(Line)> passed = {})
         : open_(std::string("<").append(name).append(">")),
           close_(std::string("</").append(name).append(">")), tags_(tags), output_(output),
-          element_([this](Line element) { output_(element); }) {}
+          passed_(std::move(passed)), element_([this](Line element) { output_(element); }) {}
+
+    void Outside(Line line) {
+        if (passed_)
+            passed_(line);
+    }
 
     void Start() {
         output_(open_);
@@ -148,6 +159,7 @@ private:
     std::string close_;
     std::span<const std::string_view> tags_;
     const RepairedLineSink& output_;
+    std::function<void(Line)> passed_;
     rss_elements::ElementSink element_;
     ElementNormalizer normalizer_;
     // ExtractBlocks keeps a block's content alive until it has passed the block's end.
@@ -166,7 +178,8 @@ void AppendWithSpace(std::string& accumulated, std::string_view piece) {
 
 } // namespace rss_check_detail
 
-RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output) {
+RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
+                             const StreamBytesDone& bytesDone) {
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
@@ -198,7 +211,20 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
         output(line);
     for (const std::string& line : image)
         output(line);
-    BlockNormalizer items("item", ItemTags, output);
+    // The items are cut out in stream order and every line before the one looked at outside an
+    // item is done with, since the channel and the image were rebuilt before.
+    std::size_t reported = 0;
+    const auto passed = [&stream, &bytesDone, &reported](Line line) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(stream->data());
+        const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+        if (at < begin || at - begin > stream->size())
+            return; // a line of the header, not a view into the stream
+        if (at - begin >= reported + kBytesDoneStep) {
+            reported = at - begin;
+            bytesDone(reported);
+        }
+    };
+    BlockNormalizer items("item", ItemTags, output, bytesDone ? std::function<void(Line)>(passed) : nullptr);
     NoLines notItems;
     ExtractBlocks("item", *rest, notItems, items);
     output("</channel>");

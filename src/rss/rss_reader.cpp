@@ -160,11 +160,12 @@ std::string InvalidFormatMessage() { return TryAgainLaterMessage("Error, invalid
 
 std::string XmlLoadErrorMessage() { return TryAgainLaterMessage("Error loading XML data."); }
 
-LoadResult LoadFeed(std::optional<std::string_view> body) {
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone) {
     LoadResult result;
     // The repaired lines go to the parser as the repair makes them.
     XmlLineParser parser;
-    result.repair = RepairRssStream(body, [&parser](std::string_view line) { parser.AddLine(line); });
+    result.repair = RepairRssStream(
+        body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone);
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = StageOutcome::Failure(ProcessingErrorMessage(), BoxKind::Information);
@@ -218,13 +219,16 @@ ParseResult ParseFeed(XmlDocument& document) {
 }
 
 FeedReading ReadFeed(std::optional<std::string> body) {
-    return ReadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt, [&body] { body.reset(); });
+    return ReadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt, [&body](std::size_t bytes) {
+        if (bytes == std::string_view::npos)
+            body.reset();
+    });
 }
 
-FeedReading ReadFeed(std::optional<std::string_view> body, const std::function<void()>& releaseBody) {
+FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone& releaseBody) {
     FeedReading reading;
-    LoadResult load = LoadFeed(body);
-    releaseBody();
+    LoadResult load = LoadFeed(body, releaseBody);
+    releaseBody(std::string_view::npos);
     reading.repair = load.repair;
     if (!load.outcome.ok) {
         reading.stage = FeedStage::Load;

@@ -49,7 +49,8 @@ struct LoadResult {
 
 // Repairs the body and opens the repaired text as a document. No body (nullopt) is the case
 // of a download that delivered no stream.
-LoadResult LoadFeed(std::optional<std::string_view> body);
+// `bytesDone` hears, while the items are repaired, how much of the body is no longer read.
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {});
 
 struct ParseResult {
     StageOutcome outcome;
@@ -81,9 +82,10 @@ struct FeedReading {
 // is released as soon as it is repaired.
 FeedReading ReadFeed(std::optional<std::string> body);
 
-// The same on a body the caller holds (a mapped file, for one); `releaseBody` is called as soon
-// as the body has been repaired and is no longer read.
-FeedReading ReadFeed(std::optional<std::string_view> body, const std::function<void()>& releaseBody);
+// The same on a body the caller holds (a mapped file, for one). `releaseBody` is told now and
+// then how many leading bytes of the body are no longer read, and std::string_view::npos once
+// the body has been repaired and none of it is read again.
+FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone& releaseBody);
 
 // "ok", "load", "parse", "list".
 std::string_view FeedStageName(FeedStage stage);

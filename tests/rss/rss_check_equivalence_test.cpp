@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,29 @@ TEST(RepairEquivalenceTest, EveryShapeAndLineBreakGivesTheSameLines) {
     const std::vector<std::string> lines = ShapedFeedLines();
     for (const std::string_view separator : {"\n", "\r\n", "\r", "", " ", "\n\n", "\r\r\n"})
         ExpectSameRepair(Joined(lines, separator), "separator of " + std::to_string(separator.size()));
+}
+
+// A caller told that the first bytes of a large feed are done with may give them back: the
+// repair says so in growing steps while it rebuilds the items, and its lines stay the same.
+TEST(RepairEquivalenceTest, TellsHowMuchOfTheStreamIsDone) {
+    std::vector<std::string> lines = ShapedFeedLines();
+    const auto items = std::find(lines.begin(), lines.end(), "</image>") + 1;
+    const std::vector<std::string> item(items, lines.end() - 2);
+    std::string body = Joined(std::vector<std::string>(lines.begin(), items), "\n");
+    while (body.size() < 5 * 1024 * 1024)
+        body += Joined(item, "\n");
+    body += "</channel></rss>";
+    std::vector<std::size_t> done;
+    Repair told;
+    told.result = RepairRssStream(
+        body, [&told](std::string_view line) { told.lines.emplace_back(line); },
+        [&done](std::size_t bytes) { done.push_back(bytes); });
+    EXPECT_EQ(told, Reference(body));
+    ASSERT_GE(done.size(), 4u);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        EXPECT_GE(done[i], (i == 0 ? 0 : done[i - 1]) + 1024 * 1024);
+        EXPECT_LE(done[i], body.size());
+    }
 }
 
 // Pieces that every step of the repair looks for, inserted at random places.

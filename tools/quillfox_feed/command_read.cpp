@@ -15,7 +15,10 @@ int RunRead(const Arguments& arguments) {
     }
     std::optional<FeedBytes> body = FeedBytes::Open(arguments.empty() ? std::string() : arguments[0]);
     const FeedReading reading = ReadFeed(body ? std::optional<std::string_view>(body->View()) : std::nullopt,
-                                         [&body] { body.reset(); });
+                                         [&body](std::size_t bytes) {
+                                             if (body)
+                                                 body->ReleaseBefore(bytes);
+                                         });
     WriteReadingJson(std::cout, reading);
     return reading.stage == FeedStage::Ok ? 0 : 1;
 }

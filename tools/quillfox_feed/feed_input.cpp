@@ -110,6 +110,19 @@ std::string_view FeedBytes::View() const {
     return buffer_;
 }
 
+void FeedBytes::ReleaseBefore(std::size_t bytes) {
+    if (bytes == std::string_view::npos) {
+        Release();
+        return;
+    }
+    if (map_ == nullptr)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t whole = std::min(bytes, mapSize_) / page * page;
+    if (whole > 0)
+        ::madvise(map_, whole, MADV_DONTNEED);
+}
+
 void FeedBytes::Release() {
     if (map_ != nullptr)
         ::munmap(map_, mapSize_);

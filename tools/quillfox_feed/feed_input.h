@@ -25,6 +25,10 @@ public:
     std::string_view View() const;
     // Gives the bytes back; View is empty afterwards.
     void Release();
+    // Gives back the memory of the first `bytes` bytes, which are not read again (all of them
+    // with std::string_view::npos). A mapped page given back is read from the file again
+    // should it be read after all.
+    void ReleaseBefore(std::size_t bytes);
 
 private:
     FeedBytes() = default;
