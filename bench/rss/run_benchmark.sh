@@ -99,6 +99,10 @@ for shape in shapes:
             print(f"| {shape} | {form} | {size} MB | {rw:.3f} / {rc:.3f} | {lw:.3f} / {lc:.3f} | "
                   f"{rw / lw:.2f} / {mark(rc / lc, 1.5)} | {pr / 1024:.0f} | {pl / 1024:.0f} | {mark(pr / pl, 1.1)} |")
 print()
+print("Whole processes, 50 MB against 10 MB (mean CPU time; goal <= 5.3): " + ", ".join(
+    f"{shape} {form} {hyper(f'{shape}-50mb-{form}')[0][1] / hyper(f'{shape}-10mb-{form}')[0][1]:.2f}"
+    for shape in shapes for form in ("multi", "oneline")))
+print()
 print("Load at the start:", open(os.path.join(out, "load-start.txt")).read().strip())
 print("Load at the end:  ", open(os.path.join(out, "load-end.txt")).read().strip())
 PY

@@ -22,7 +22,6 @@ namespace quillfox {
 
 namespace {
 
-using rss_blocks::BlockState;
 using rss_blocks::DroppedBlocks;
 using rss_blocks::ExtractBlocks;
 using rss_blocks::NoLines;
