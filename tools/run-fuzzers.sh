@@ -13,7 +13,8 @@ feeds="${QUILLFOX_SHARED_DIR:-$repo/../shared}/feeds"
 
 CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQUILLFOX_FUZZERS=ON -DQUILLFOX_CORE_ONLY=ON \
   -DQUILLFOX_BENCHMARKS=OFF -DQUILLFOX_SANITIZED_CORE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text fuzz_update_info fuzz_settings_text
+cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text fuzz_repair_equivalence \
+    fuzz_update_info fuzz_settings_text
 
 seeds=("$repo/tests/data/rss")
 [ -d "$feeds" ] && seeds+=("$feeds")
@@ -31,5 +32,6 @@ run() {
 
 run rss fuzz_read_feed 65536 "${seeds[@]}"
 run rss fuzz_plain_text 4096 "${seeds[@]}"
+run rss fuzz_repair_equivalence 65536 "${seeds[@]}"
 run update fuzz_update_info 65536 "$repo/fuzz/update/seeds"
 run shell fuzz_settings_text 65536 "$repo/fuzz/shell/seeds"

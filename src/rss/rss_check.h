@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,11 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, std::vector
 // The same repair with each output line handed over as soon as it is made, in order, so that
 // the rebuilt document never has to exist as a whole. A line is valid only during the call.
 using RepairedLineSink = std::function<void(std::string_view line)>;
-RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output);
+// Told now and then, while the items are rebuilt, how many leading bytes of the stream the
+// repair will not read again, so that a caller can give their memory back early.
+using StreamBytesDone = std::function<void(std::size_t bytes)>;
+RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
+                             const StreamBytesDone& bytesDone = {});
 
 // The output lines joined with CR LF, as the document reader receives them.
 std::string JoinRepairedLines(const std::vector<std::string>& lines);

@@ -41,18 +41,48 @@ std::int32_t ReadTtl(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// Decodes the numeric references of every CDATA section below a node, in document order.
-void DecodeCdataRefs(const XmlNode& node) {
-    for (XmlNode section : node.CdataSectionsBelow()) {
+bool HoldsCharRef(std::string_view text) { return text.find("&#") != std::string_view::npos; }
+
+// Raises XmlCharRefError for the first numeric reference that names no character in a CDATA
+// section below a node, in document order, before anything is read: such a section fails the
+// whole reading, wherever it lies.
+void CheckCdataRefs(const XmlNode& node) {
+    for (const XmlNode& section : node.CdataSectionsBelow()) {
         const std::string_view value = section.ValueView();
-        if (value.find("&#") != std::string_view::npos)
-            section.SetValue(DecodeCharRefs(value));
+        if (HoldsCharRef(value))
+            DecodeCharRefs(value);
     }
 }
 
+// An element's text as Text gives it, with the numeric references of a CDATA section decoded
+// on the copy; the document itself is only read.
+std::string ReadText(const XmlNode& element) {
+    const std::optional<XmlNode> child = element.TextChild();
+    if (!child)
+        return {};
+    const std::string_view value = child->ValueView();
+    if (child->IsCdataSection() && HoldsCharRef(value))
+        return DecodeCharRefs(value);
+    return std::string(value);
+}
+
+// A child element as the reader takes it: its text with the references of a CDATA section
+// decoded on the copy.
+class ReadElement {
+public:
+    explicit ReadElement(const XmlNode& node) : node_(node) {}
+    std::string NodeName() const { return node_.NodeName(); }
+    std::string Text() const { return ReadText(node_); }
+    const XmlNode& Node() const { return node_; }
+
+private:
+    const XmlNode& node_;
+};
+
 TRssItem ReadItem(const XmlNode& itemNode) {
     TRssItem item;
-    for (const XmlNode& child : itemNode.ChildNodes()) {
+    for (const XmlNode& node : itemNode.ChildNodes()) {
+        const ReadElement child(node);
         const std::string name = LowerAscii(child.NodeName());
         if (name == "title")
             item.Title = child.Text();
@@ -69,7 +99,8 @@ TRssItem ReadItem(const XmlNode& itemNode) {
 }
 
 void ReadImage(const XmlNode& imageNode, TRssImage& image) {
-    for (const XmlNode& child : imageNode.ChildNodes()) {
+    for (const XmlNode& node : imageNode.ChildNodes()) {
+        const ReadElement child(node);
         const std::string name = LowerAscii(child.NodeName());
         if (name == "title")
             image.Title = child.Text();
@@ -83,19 +114,18 @@ void ReadImage(const XmlNode& imageNode, TRssImage& image) {
 }
 
 void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
-    DecodeCdataRefs(channel);
+    CheckCdataRefs(channel);
     for (const XmlNode& sibling : channel.FollowingSiblings())
-        DecodeCdataRefs(sibling);
+        CheckCdataRefs(sibling);
     const std::vector<XmlNode> children = channel.ChildNodes();
     result.progressTotal = static_cast<std::int32_t>(children.size()) - 1;
-    result.progressArguments.reserve(children.size());
     result.items->reserve(children.size());
     TRssHead& head = result.head;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const XmlNode& child = children[i];
+    for (const XmlNode& node : children) {
+        const ReadElement child(node);
         const std::string name = LowerAscii(child.NodeName());
         if (name == "item") {
-            result.items->push_back(ReadItem(child));
+            result.items->push_back(ReadItem(child.Node()));
         } else if (name == "title") {
             head.Title = child.Text();
         } else if (name == "link") {
@@ -118,9 +148,8 @@ void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
                 // An unreadable TTL is no failure; it stays -1.
             }
         } else if (name == "image") {
-            ReadImage(child, head.Image);
+            ReadImage(child.Node(), head.Image);
         }
-        result.progressArguments.push_back(static_cast<std::int32_t>(i));
     }
 }
 
@@ -132,11 +161,12 @@ std::string InvalidFormatMessage() { return TryAgainLaterMessage("Error, invalid
 
 std::string XmlLoadErrorMessage() { return TryAgainLaterMessage("Error loading XML data."); }
 
-LoadResult LoadFeed(std::optional<std::string_view> body) {
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone) {
     LoadResult result;
     // The repaired lines go to the parser as the repair makes them.
     XmlLineParser parser;
-    result.repair = RepairRssStream(body, [&parser](std::string_view line) { parser.AddLine(line); });
+    result.repair = RepairRssStream(
+        body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone);
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = StageOutcome::Failure(ProcessingErrorMessage(), BoxKind::Information);
@@ -190,9 +220,16 @@ ParseResult ParseFeed(XmlDocument& document) {
 }
 
 FeedReading ReadFeed(std::optional<std::string> body) {
+    return ReadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt, [&body](std::size_t bytes) {
+        if (bytes == std::string_view::npos)
+            body.reset();
+    });
+}
+
+FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone& releaseBody) {
     FeedReading reading;
-    LoadResult load = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
-    body.reset();
+    LoadResult load = LoadFeed(body, releaseBody);
+    releaseBody(std::string_view::npos);
     reading.repair = load.repair;
     if (!load.outcome.ok) {
         reading.stage = FeedStage::Load;
@@ -203,7 +240,6 @@ FeedReading ReadFeed(std::optional<std::string> body) {
     reading.head = std::move(parse.head);
     reading.items = std::move(parse.items);
     reading.progressTotal = parse.progressTotal;
-    reading.progressArguments = std::move(parse.progressArguments);
     if (!parse.outcome.ok) {
         reading.stage = FeedStage::Parse;
         reading.outcome = std::move(parse.outcome);

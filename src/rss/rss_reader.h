@@ -11,6 +11,7 @@
 #include "rss/xml_document.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,20 +49,19 @@ struct LoadResult {
 
 // Repairs the body and opens the repaired text as a document. No body (nullopt) is the case
 // of a download that delivered no stream.
-LoadResult LoadFeed(std::optional<std::string_view> body);
+// `bytesDone` hears, while the items are repaired, how much of the body is no longer read.
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {});
 
 struct ParseResult {
     StageOutcome outcome;
     TRssHead head;  // cleared at the start, then filled as far as the reading got
     RssItems items; // a list from the moment the channel was found; what was read stays on failure
-    // The channel's child count less one, set once the channel's children are taken; the
-    // bar then moves by SetProgress with each argument in turn.
+    // The channel's child count less one, set once the channel's children are taken.
     std::optional<std::int32_t> progressTotal;
-    std::vector<std::int32_t> progressArguments;
 };
 
-// Reads the channel record and the items from an open document. Numeric references inside
-// CDATA sections are decoded in the document itself. The caller closes the document
+// Reads the channel record and the items from an open document, which it only reads. Numeric
+// references inside CDATA sections are decoded in the text taken from them. The caller closes the document
 // afterwards in every case; the progress bar's position goes back to 0 then.
 ParseResult ParseFeed(XmlDocument& document);
 
@@ -76,12 +76,16 @@ struct FeedReading {
     RssItems items;
     HeadlineList list; // filled only when the parse stage succeeded
     std::optional<std::int32_t> progressTotal;
-    std::vector<std::int32_t> progressArguments;
 };
 
 // Runs load, parse and the headline list on a body, as the main window's chain does. The body
 // is released as soon as it is repaired.
 FeedReading ReadFeed(std::optional<std::string> body);
+
+// The same on a body the caller holds (a mapped file, for one). `releaseBody` is told now and
+// then how many leading bytes of the body are no longer read, and std::string_view::npos once
+// the body has been repaired and none of it is read again.
+FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone& releaseBody);
 
 // "ok", "load", "parse", "list".
 std::string_view FeedStageName(FeedStage stage);

@@ -149,17 +149,17 @@ std::string XmlNode::Attribute(const std::string& name) const {
     return ToString(value.get());
 }
 
-std::string XmlNode::Text() const {
+std::optional<XmlNode> XmlNode::TextChild() const {
     // The same children ChildNodes gives, counted without collecting them: this runs for
     // every field of every item.
-    const xmlNode* first = node_->children;
+    xmlNode* first = node_->children;
     if (first == nullptr)
-        return {};
-    const xmlNode* single = nullptr;
+        return std::nullopt;
+    xmlNode* single = nullptr;
     if (first->next == nullptr) {
         single = first;
     } else {
-        for (const xmlNode* node = first; node != nullptr; node = node->next) {
+        for (xmlNode* node = first; node != nullptr; node = node->next) {
             if (IsBlankText(node))
                 continue;
             if (single != nullptr)
@@ -167,11 +167,16 @@ std::string XmlNode::Text() const {
             single = node;
         }
         if (single == nullptr)
-            return {};
+            return std::nullopt;
     }
     if (single->type == XML_TEXT_NODE || single->type == XML_CDATA_SECTION_NODE)
-        return ToString(single->content);
+        return XmlNode(single);
     throw XmlElementTextError();
+}
+
+std::string XmlNode::Text() const {
+    const std::optional<XmlNode> child = TextChild();
+    return child ? std::string(child->ValueView()) : std::string();
 }
 
 namespace {
@@ -193,16 +198,12 @@ std::vector<XmlNode> XmlNode::CdataSectionsBelow() const {
     return sections;
 }
 
+bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
+
 std::string_view XmlNode::ValueView() const {
     if ((node_->type != XML_TEXT_NODE && node_->type != XML_CDATA_SECTION_NODE) || node_->content == nullptr)
         return {};
     return Chars(node_->content);
-}
-
-void XmlNode::SetValue(std::string_view value) {
-    const std::string text(value);
-    // Set as it stands: the value is character data, not markup to be escaped or parsed.
-    xmlNodeSetContentLen(node_, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
 }
 
 void XmlDocument::DocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }

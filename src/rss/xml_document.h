@@ -1,6 +1,6 @@
 #pragma once
 
-// A read-mostly XML document over libxml2, giving what the feed reader relies on: element
+// A read-only XML document over libxml2, giving what the feed reader relies on: element
 // names (with their prefix), attributes, CDATA sections as nodes of their own, and the text
 // of an element. This is the only part of the program that talks to libxml2.
 
@@ -46,14 +46,15 @@ public:
     // The value of the single text or CDATA child, or empty text for an element without
     // children; anything else raises XmlElementTextError.
     std::string Text() const;
+    // That single text or CDATA child itself; none for an element without children.
+    std::optional<XmlNode> TextChild() const;
 
     // Every CDATA section below this node, in document order.
     std::vector<XmlNode> CdataSectionsBelow() const;
 
-    // The content of a text or CDATA node, and its replacement. The view is valid until the
-    // node's value changes.
+    bool IsCdataSection() const;
+    // The content of a text or CDATA node, valid while the document lives.
     std::string_view ValueView() const;
-    void SetValue(std::string_view value);
 
 private:
     _xmlNode* node_;

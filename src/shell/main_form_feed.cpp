@@ -134,8 +134,6 @@ void TMainForm::FeedParse() {
     RssItems = std::move(parsed.items);
     if (parsed.progressTotal)
         ProgressTotal = *parsed.progressTotal;
-    for (const std::int32_t argument : parsed.progressArguments)
-        SetProgress(argument);
     ProgressBar->SetPosition(0);
     XMLDoc.reset();
     if (parsed.outcome.ok)

@@ -49,7 +49,6 @@ TEST(ReadFeedTest, FillsTheChannelRecordAndOneRecordPerItem) {
     EXPECT_EQ(reading.list.rows[1].Caption, "Rock & roll");
     // title, link, description, language, image and two items
     EXPECT_EQ(reading.progressTotal, 6);
-    EXPECT_EQ(reading.progressArguments, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(ReadFeedTest, LoadFailuresGiveTheirMessagesInAnInformationBox) {
@@ -119,7 +118,6 @@ TEST(ParseFeedTest, AnElementWithMarkupStopsTheReadingAndKeepsTheRecordsBefore) 
     ASSERT_EQ(reading.items->size(), 1u);
     EXPECT_EQ((*reading.items)[0].Title, "One");
     EXPECT_TRUE(reading.list.rows.empty());
-    EXPECT_EQ(reading.progressArguments, (std::vector<std::int32_t>{0, 1}));
 }
 
 TEST(ParseFeedTest, DecodesReferencesInsideCdataSections) {
@@ -160,7 +158,6 @@ TEST(ReadFeedTest, LinksAndImageAddressesOpenWithTheirReferencesDecoded) {
 TEST(ParseFeedTest, OneChannelChildGivesProgressTotalZero) {
     const ParseResult result = ParseText("<rss><channel>\n  <title>C</title>\n</channel></rss>");
     EXPECT_EQ(result.progressTotal, 0);
-    EXPECT_EQ(result.progressArguments, std::vector<std::int32_t>{0});
 }
 
 TEST(ReadFeedTest, AnInvalidReferenceInATitleStopsTheList) {

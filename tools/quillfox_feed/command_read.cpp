@@ -13,7 +13,12 @@ int RunRead(const Arguments& arguments) {
         std::cerr << "usage: quillfox-feed read [FILE|-]\n";
         return 2;
     }
-    const FeedReading reading = ReadFeed(ReadInput(arguments.empty() ? std::string() : arguments[0]));
+    std::optional<FeedBytes> body = FeedBytes::Open(arguments.empty() ? std::string() : arguments[0]);
+    const FeedReading reading = ReadFeed(body ? std::optional<std::string_view>(body->View()) : std::nullopt,
+                                         [&body](std::size_t bytes) {
+                                             if (body)
+                                                 body->ReleaseBefore(bytes);
+                                         });
     WriteReadingJson(std::cout, reading);
     return reading.stage == FeedStage::Ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillfox::cli {
@@ -12,7 +13,11 @@ int RunVersion(const Arguments& arguments);
 int RunRepair(const Arguments& arguments);
 int RunRead(const Arguments& arguments);
 int RunPlain(const Arguments& arguments);
-// Built only with the platform layer (QUILLFOX_FEED_FETCH).
+// The fetch command, built only with the platform layer into the program kFetchProgramName.
 int RunFetch(const Arguments& arguments);
+// Runs that program, found beside this one, in place of this process (QUILLFOX_FEED_FETCH).
+int RunFetchProgram(const Arguments& arguments);
+
+inline constexpr std::string_view kFetchProgramName = "quillfox-feed-fetch";
 
 } // namespace quillfox::cli

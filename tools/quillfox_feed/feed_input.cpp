@@ -1,33 +1,134 @@
 #include "feed_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillfox::cli {
 
-std::optional<std::string> ReadInput(const std::string& name) {
-    if (name.empty() || name == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        return std::move(buffer).str();
+namespace {
+
+// Closes the descriptor it was given, unless it is standard input.
+class InputFile {
+public:
+    explicit InputFile(int fd) : fd_(fd) {}
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() {
+        if (fd_ > STDIN_FILENO)
+            ::close(fd_);
     }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Every byte up to the end. A regular file's bytes go straight into a buffer of its size, so
+// that a large feed is neither copied nor grown step by step; anything else (a pipe) is read
+// in pieces.
+bool ReadAll(int fd, std::string& bytes) {
+    struct stat status {};
+    std::size_t capacity = 1 << 16;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        capacity = static_cast<std::size_t>(status.st_size) + 1; // + 1 sees the end at once
+    std::size_t size = 0;
+    while (true) {
+        if (size == bytes.size())
+            bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t count = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (count == 0)
+            break;
+        size += static_cast<std::size_t>(count);
+    }
+    bytes.resize(size);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> ReadInput(const std::string& name) {
+    const bool standardInput = name.empty() || name == "-";
+    const InputFile file(standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0) {
         std::cerr << "quillfox-feed: cannot read " << name << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
-        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) {
-        std::cerr << "quillfox-feed: cannot read " << name << "\n";
+    if (!ReadAll(file.fd(), bytes)) {
+        std::cerr << "quillfox-feed: cannot read " << (standardInput ? std::string("standard input") : name)
+                  << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<FeedBytes> FeedBytes::Open(const std::string& name) {
+    FeedBytes bytes;
+    if (!name.empty() && name != "-") {
+        const InputFile file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat status {};
+        if (file.fd() >= 0 && ::fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size > 0) {
+            const auto size = static_cast<std::size_t>(status.st_size);
+            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+            if (map != MAP_FAILED) {
+                bytes.map_ = map;
+                bytes.mapSize_ = size;
+                return bytes;
+            }
+        }
+    }
+    std::optional<std::string> read = ReadInput(name);
+    if (!read)
+        return std::nullopt;
+    bytes.buffer_ = std::move(*read);
+    return bytes;
+}
+
+FeedBytes::FeedBytes(FeedBytes&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)), mapSize_(std::exchange(other.mapSize_, 0)),
+      buffer_(std::move(other.buffer_)) {}
+
+FeedBytes::~FeedBytes() { Release(); }
+
+std::string_view FeedBytes::View() const {
+    if (map_ != nullptr)
+        return {static_cast<const char*>(map_), mapSize_};
+    return buffer_;
+}
+
+void FeedBytes::ReleaseBefore(std::size_t bytes) {
+    if (bytes == std::string_view::npos) {
+        Release();
+        return;
+    }
+    if (map_ == nullptr)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t whole = std::min(bytes, mapSize_) / page * page;
+    if (whole > 0)
+        ::madvise(map_, whole, MADV_DONTNEED);
+}
+
+void FeedBytes::Release() {
+    if (map_ != nullptr)
+        ::munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    std::string().swap(buffer_);
 }
 
 } // namespace quillfox::cli

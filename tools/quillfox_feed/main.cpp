@@ -27,7 +27,7 @@ constexpr Command kCommands[] = {
     {"fetch",
      "fetch [--edition N] [--topic N] [--search TEXT] [--json]\n"
      "                          download a feed as the program does and print its headlines (or JSON)",
-     quillfox::cli::RunFetch},
+     quillfox::cli::RunFetchProgram},
 #endif
 };
 
