@@ -21,5 +21,9 @@ set(QUILLFOX_INSTALLED_EXECUTABLE "${CMAKE_INSTALL_FULL_BINDIR}/quillfox")
 string(REPLACE "\\" "\\\\" QUILLFOX_INSTALLED_EXECUTABLE_C "${QUILLFOX_INSTALLED_EXECUTABLE}")
 string(REPLACE "\"" "\\\"" QUILLFOX_INSTALLED_EXECUTABLE_C "${QUILLFOX_INSTALLED_EXECUTABLE_C}")
 
+# Where the feed tool finds its fetch program once installed, seen from the tool's own folder.
+file(RELATIVE_PATH QUILLFOX_FETCH_DIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBEXECDIR}/quillfox")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_facts.h.in ${CMAKE_BINARY_DIR}/generated/common/install_facts.h
                @ONLY)

@@ -46,6 +46,11 @@ for p in "${programs[@]}"; do [[ -x $root/bin/$p ]] || fail "bin/$p is not execu
 # --- The tool ---
 tool_version=$("$root/bin/quillfox-feed" version) || fail "quillfox-feed version failed"
 [[ $tool_version == *" build "* ]] || fail "quillfox-feed version printed no build: $tool_version"
+if has quillfox; then
+    # The fetch command runs its own program from libexec; a bad topic reaches that program.
+    fetch_words=$("$root/bin/quillfox-feed" fetch --topic 99 2>&1) && fail "fetch took a bad topic"
+    [[ $fetch_words == *"--topic takes a number"* ]] || fail "the fetch program did not run: $fetch_words"
+fi
 groff -man -Tascii -ww -z <(gzip -dc "$share/man/man1/quillfox-feed.1.gz") 2>&1 | { ! grep .; } ||
   fail "groff warns about quillfox-feed.1"
 

@@ -10,6 +10,7 @@ shift
   echo share/doc/quillfox/copyright
   echo share/man/man1/quillfox-feed.1.gz
   if [[ " $* " == *" quillfox "* ]]; then
+    echo libexec/quillfox/quillfox-feed-fetch
     echo "share/applications/$id.desktop"
     echo "share/metainfo/$id.metainfo.xml"
     echo share/man/man1/quillfox.1.gz
