@@ -166,7 +166,7 @@ function(quillfox_platform_test name)
   target_link_libraries(${name} PRIVATE quillfox_platform quillfox_network_test_support
                         quillfox_platform_test_main GTest::gtest)
   quillfox_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
