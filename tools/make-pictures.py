@@ -4,8 +4,10 @@ together with the Qt resource file src/resources/pictures.qrc that compiles them
 
 Only Python's standard library is used: shapes are rasterised with 4 x 4 supersampling and the
 PNG files are written with zlib. Every picture that is shown scaled on high-density screens
-also gets an @2x variant drawn at twice the resolution from the same shapes. Run it from
-anywhere; the output is the same on every run.
+also gets an @2x variant drawn at twice the resolution from the same shapes. The program's icon
+is also written as icons/quillfox.svg from the same shapes; the installation puts it and the
+icon's PNG sizes into the hicolor icon theme. Run it from anywhere; the output is the same on
+every run.
 
     python3 tools/make-pictures.py
 """
@@ -401,14 +403,71 @@ def draw_grip(c):
         c.shape(rect(gx, gy, gx + 2, gy + 2), (0x6C, 0x76, 0x8E, 255))
 
 
+# The program's icon on a 16-unit grid, as a list of shapes that both the rasteriser and the
+# SVG writer draw: (kind, geometry, paint), paint a colour or ("vgradient", top, bottom, y0, y1).
+PROGRAM_ICON = [
+    ("rounded_rect", (0.5, 0.5, 15.5, 15.5, 3.2), ("vgradient", (0x8A, 0x95, 0xB0), (0x4A, 0x53, 0x68), 0, 16)),
+    # An orange "Q": a ring with a tail, reading as a fox's curled tail.
+    ("ring", (7.6, 7.4, 5.0, 3.1), ("vgradient", (0xFF, 0xB0, 0x4A), (0xE8, 0x6A, 0x1E), 2, 13)),
+    ("segment", (9.6, 9.6, 12.8, 12.8, 2.0), (0xF0, 0x80, 0x28, 255)),
+    # A quill across it.
+    ("polygon", ((10.8, 2.2), (13.6, 2.6), (7.6, 9.2), (7.0, 8.6)), (0xFF, 0xFF, 0xFF, 235)),
+]
+
+# The sizes of the icon: compiled into the program, and installed into the hicolor icon theme.
+PROGRAM_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def draw_program_icon(c, size):
     k = size / 16.0
-    c.shape(rounded_rect(0.5 * k, 0.5 * k, 15.5 * k, 15.5 * k, 3.2 * k), vgradient((0x8A, 0x95, 0xB0), (0x4A, 0x53, 0x68), 0, 16 * k))
-    # An orange "Q": a ring with a tail, reading as a fox's curled tail.
-    c.shape(ring(7.6 * k, 7.4 * k, 5.0 * k, 3.1 * k), vgradient((0xFF, 0xB0, 0x4A), (0xE8, 0x6A, 0x1E), 2 * k, 13 * k))
-    c.shape(segment(9.6 * k, 9.6 * k, 12.8 * k, 12.8 * k, 2.0 * k), (0xF0, 0x80, 0x28, 255))
-    # A quill across it.
-    c.shape(polygon([(10.8 * k, 2.2 * k), (13.6 * k, 2.6 * k), (7.6 * k, 9.2 * k), (7.0 * k, 8.6 * k)]), (0xFF, 0xFF, 0xFF, 235))
+    for kind, geometry, paint in PROGRAM_ICON:
+        if kind == "polygon":
+            shape = polygon([(x * k, y * k) for x, y in geometry])
+        else:
+            shape = {"rounded_rect": rounded_rect, "ring": ring, "segment": segment}[kind](*[v * k for v in geometry])
+        if paint[0] == "vgradient":
+            _, top, bottom, y0, y1 = paint
+            paint = vgradient(top, bottom, y0 * k, y1 * k)
+        c.shape(shape, paint)
+
+
+def svg_number(v):
+    return ("%.3f" % v).rstrip("0").rstrip(".")
+
+
+def program_icon_svg():
+    """The same shapes as a scalable picture for the icon theme."""
+    definitions, elements = [], []
+    for index, (kind, geometry, paint) in enumerate(PROGRAM_ICON):
+        if paint[0] == "vgradient":
+            _, top, bottom, y0, y1 = paint
+            definitions.append(
+                '<linearGradient id="g%d" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
+                '<stop offset="0" stop-color="#%02X%02X%02X"/><stop offset="1" stop-color="#%02X%02X%02X"/>'
+                '</linearGradient>' % ((index, svg_number(y0), svg_number(y1)) + tuple(top) + tuple(bottom)))
+            color, opacity = "url(#g%d)" % index, 1.0
+        else:
+            color, opacity = "#%02X%02X%02X" % tuple(paint[:3]), paint[3] / 255.0
+        alpha = "" if opacity >= 1.0 else ' %s-opacity="%s"' % ("stroke" if kind in ("ring", "segment") else "fill", svg_number(opacity))
+        n = [svg_number(v) for v in geometry] if kind != "polygon" else None
+        if kind == "rounded_rect":
+            x0, y0, x1, y1, r = geometry
+            elements.append('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"%s/>' % (
+                n[0], n[1], svg_number(x1 - x0), svg_number(y1 - y0), n[4], color, alpha))
+        elif kind == "ring":
+            cx, cy, r_out, r_in = geometry
+            elements.append('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="%s"%s/>' % (
+                n[0], n[1], svg_number((r_out + r_in) / 2), color, svg_number(r_out - r_in), alpha))
+        elif kind == "segment":
+            elements.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
+                            'stroke-linecap="round"%s/>' % (n[0], n[1], n[2], n[3], color, n[4], alpha))
+        else:
+            points = " ".join("%s,%s" % (svg_number(x), svg_number(y)) for x, y in geometry)
+            elements.append('<polygon points="%s" fill="%s"%s/>' % (points, color, alpha))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 16 16">',
+             '  <defs>'] + ['    ' + d for d in definitions] + ['  </defs>'] + ['  ' + e for e in elements] + ['</svg>', '']
+    return "\n".join(lines)
 
 
 def make_icons(files):
@@ -433,7 +492,7 @@ def make_icons(files):
         path = "grip/resize_grip%s.png" % ("" if scale == 1 else "@2x")
         c.save(os.path.join(OUT, path))
         files.append(path)
-    for size in (16, 22, 32, 48, 64, 128, 256):
+    for size in PROGRAM_ICON_SIZES:
         c = Canvas(size, size, 1)
         draw_program_icon(c, size)
         path = "icons/quillfox_%d.png" % size
@@ -454,7 +513,10 @@ def main():
     make_buttons(files)
     make_icons(files)
     write_qrc(files)
-    print("wrote %d pictures to %s" % (len(files), OUT))
+    # The scalable icon is installed for the icon theme only; the program keeps the PNG sizes.
+    with open(os.path.join(OUT, "icons", "quillfox.svg"), "w") as f:
+        f.write(program_icon_svg())
+    print("wrote %d pictures and the scalable icon to %s" % (len(files), OUT))
 
 
 if __name__ == "__main__":

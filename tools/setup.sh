@@ -15,6 +15,8 @@ packages=(
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
+  # installation and package checks
+  desktop-file-utils appstream lintian dpkg-dev file x11-utils groff-base gzip
 )
 
 missing=()

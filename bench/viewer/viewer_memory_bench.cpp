@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     if (mode == "program") {
         const quillfox::TDescripContext context{positions, descripWindowOpen, proxy,
                                                 [](const std::string&) {}};
-        quillfox::TDescripForm* shown = quillfox::ShowRssItem(form, context, nullptr, &SampleItem, "en");
+        quillfox::TDescripForm* shown = quillfox::ShowRssItem(form, context, nullptr, &SampleItem, "en", "");
         QObject::connect(shown, &quillfox::TDescripForm::LoadFinished, &settled, settleAfterLoad);
     } else {
         bare = new QWebEngineView();

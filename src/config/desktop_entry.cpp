@@ -8,47 +8,11 @@ constexpr std::string_view kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 
 bool IsEscapedInQuotes(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
 
-// Splits on blanks; double quotes group, and inside them a backslash takes the next character
-// literally. Returns nothing for an unclosed quote or a dangling backslash inside quotes.
-std::optional<std::vector<std::string>> SplitExecLine(std::string_view exec) {
-    std::vector<std::string> arguments;
-    std::string current;
-    bool inArgument = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (quoted) {
-            if (c == '"') {
-                quoted = false;
-            } else if (c == '\\') {
-                if (i + 1 >= exec.size())
-                    return std::nullopt;
-                current += exec[++i];
-            } else {
-                current += c;
-            }
-        } else if (c == ' ' || c == '\t' || c == '\n') {
-            if (inArgument) {
-                arguments.push_back(std::move(current));
-                current.clear();
-                inArgument = false;
-            }
-        } else if (c == '"') {
-            quoted = true;
-            inArgument = true;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (quoted)
-        return std::nullopt;
-    if (inArgument)
-        arguments.push_back(std::move(current));
-    return arguments;
-}
-
-bool IsAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
+// A program path holding "%" is started through /bin/sh, which runs it by its path given as $0:
+// GIO looks the program of an Exec line up before it turns "%%" into "%", so it rejects such a
+// path as the program, while an argument of it is un-doubled as it should be.
+constexpr const char* kShellStarter = "/bin/sh";
+constexpr std::string_view kRunFirstArgument = "exec \"$0\" \"$@\"";
 
 } // namespace
 
@@ -75,6 +39,8 @@ std::string QuoteExecArgument(std::string_view argument) {
 
 std::string ExecLine(const std::vector<std::string>& command) {
     std::string line;
+    if (!command.empty() && command.front().find('%') != std::string::npos)
+        line = std::string(kShellStarter) + " -c " + QuoteExecArgument(kRunFirstArgument);
     for (const std::string& argument : command) {
         if (!line.empty())
             line += ' ';
@@ -120,74 +86,6 @@ std::string DesktopEntryText(const TDesktopEntry& entry) {
         text += "Icon=" + EscapeDesktopValue(entry.Icon) + "\n";
     text += "Terminal=false\n";
     return text;
-}
-
-std::optional<std::vector<std::string>> ExpandExecLine(std::string_view exec, std::string_view address) {
-    const std::optional<std::vector<std::string>> split = SplitExecLine(exec);
-    if (!split || split->empty())
-        return std::nullopt;
-
-    std::vector<std::string> command;
-    bool addressPlaced = false;
-    for (const std::string& argument : *split) {
-        std::string expanded;
-        bool onlyDroppedCodes = true;
-        for (std::size_t i = 0; i < argument.size(); ++i) {
-            if (argument[i] != '%') {
-                expanded += argument[i];
-                onlyDroppedCodes = false;
-                continue;
-            }
-            if (i + 1 >= argument.size())
-                break; // a lone "%" at the end carries nothing
-            const char code = argument[++i];
-            if (code == '%') {
-                expanded += '%';
-                onlyDroppedCodes = false;
-            } else if (IsAddressCode(code)) {
-                if (command.empty())
-                    return std::nullopt; // the address would become the program
-                expanded.append(address);
-                onlyDroppedCodes = false;
-                addressPlaced = true;
-            }
-        }
-        if (!onlyDroppedCodes)
-            command.push_back(std::move(expanded));
-    }
-    if (command.empty() || command.front().empty())
-        return std::nullopt;
-    if (!addressPlaced)
-        command.emplace_back(address);
-    return command;
-}
-
-std::string AddressScheme(std::string_view address) {
-    const auto colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return {};
-    std::string scheme;
-    for (std::size_t i = 0; i < colon; ++i) {
-        char c = address[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        const bool allowed =
-            (c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
-        if (!allowed)
-            return {};
-        scheme += c;
-    }
-    return scheme;
-}
-
-bool IsOpenableAddress(std::string_view address) {
-    const std::string scheme = AddressScheme(address);
-    const std::string_view rest = address.substr(scheme.size() + (scheme.empty() ? 0 : 1));
-    if (scheme == "http" || scheme == "https")
-        return rest.size() > 2 && rest.substr(0, 2) == "//";
-    if (scheme == "mailto")
-        return !rest.empty();
-    return false;
 }
 
 } // namespace quillfox

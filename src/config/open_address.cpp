@@ -1,16 +1,11 @@
 #include "config/open_address.h"
 
-#include "common/qt_text.h"
-#include "config/desktop_entry.h"
+#include "config/web_address.h"
 
-#include <QProcess>
-#include <QStringList>
-
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace quillfox {
 
@@ -21,6 +16,15 @@ struct GObjectRelease {
 };
 using AppInfo = std::unique_ptr<GAppInfo, GObjectRelease>;
 
+struct KeyFileRelease {
+    void operator()(GKeyFile* keyFile) const { g_key_file_unref(keyFile); }
+};
+
+struct ErrorRelease {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, ErrorRelease>;
+
 std::string CommandLineOf(const AppInfo& app) {
     if (!app)
         return {};
@@ -28,11 +32,57 @@ std::string CommandLineOf(const AppInfo& app) {
     return commandLine == nullptr ? std::string() : std::string(commandLine);
 }
 
-bool StartDetached(const std::vector<std::string>& command) {
-    QStringList arguments;
-    for (std::size_t i = 1; i < command.size(); ++i)
-        arguments.append(ToQString(command[i]));
-    return QProcess::startDetached(ToQString(command.front()), arguments);
+// Whether the program word of an Exec line holds a field code, which would make the address the
+// program to run; a line that cannot be split has no program word to trust either.
+bool ProgramWordIsUnsafe(const std::string& commandLine) {
+    gint count = 0;
+    gchar** words = nullptr;
+    if (!g_shell_parse_argv(commandLine.c_str(), &count, &words, nullptr))
+        return true;
+    const std::string program = words[0];
+    g_strfreev(words);
+    for (std::size_t at = program.find('%'); at != std::string::npos; at = program.find('%', at + 2)) {
+        if (at + 1 >= program.size() || program[at + 1] != '%')
+            return true;
+    }
+    return false;
+}
+
+// The application that `commandLine` starts: the default one for web pages when it has exactly
+// that line (so its other keys, such as the working folder or D-Bus activation, apply too),
+// otherwise one that GIO builds from the line. Nothing when GIO cannot find the program.
+AppInfo WebProgram(const std::string& commandLine) {
+    AppInfo current(g_app_info_get_default_for_type("text/html", FALSE));
+    if (CommandLineOf(current) == commandLine)
+        return current;
+    if (ProgramWordIsUnsafe(commandLine))
+        return nullptr;
+    const std::unique_ptr<GKeyFile, KeyFileRelease> entry(g_key_file_new());
+    g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE,
+                          G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+    g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, "Web browser");
+    g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC,
+                          commandLine.c_str());
+    GDesktopAppInfo* built = g_desktop_app_info_new_from_keyfile(entry.get());
+    return AppInfo(built == nullptr ? nullptr : G_APP_INFO(built));
+}
+
+TOpenOutcome LaunchWith(GAppInfo* app, const std::string& uri) {
+    GList uris{};
+    uris.data = const_cast<char*>(uri.c_str());
+    GError* error = nullptr;
+    const bool started = g_app_info_launch_uris(app, &uris, nullptr, &error);
+    Error released(error);
+    return started ? TOpenOutcome::Started : TOpenOutcome::StartFailed;
+}
+
+TOpenOutcome LaunchWithSchemeHandler(const std::string& uri, const std::string& scheme) {
+    GError* error = nullptr;
+    const bool started = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+    Error released(error);
+    if (started)
+        return TOpenOutcome::Started;
+    return LookupSchemeHandler(scheme).empty() ? TOpenOutcome::NoProgram : TOpenOutcome::StartFailed;
 }
 
 } // namespace
@@ -52,21 +102,17 @@ std::string LookupSchemeHandler(std::string_view scheme) {
 TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram) {
     if (!IsOpenableAddress(address))
         return TOpenOutcome::NotAllowed;
+    const std::string uri = EncodeForUri(address);
     const std::string scheme = AddressScheme(address);
-    std::string commandLine;
-    if (scheme == "mailto")
-        commandLine = LookupSchemeHandler(scheme);
-    if (commandLine.empty())
-        commandLine = std::string(webPageProgram);
-    if (commandLine.empty())
-        commandLine = LookupSchemeHandler(scheme);
-    if (commandLine.empty())
-        return TOpenOutcome::NoProgram;
+    if (webPageProgram.empty() || (scheme == "mailto" && !LookupSchemeHandler(scheme).empty()))
+        return LaunchWithSchemeHandler(uri, scheme);
 
-    const std::optional<std::vector<std::string>> command = ExpandExecLine(commandLine, address);
-    if (!command)
-        return TOpenOutcome::NoProgram;
-    return StartDetached(*command) ? TOpenOutcome::Started : TOpenOutcome::StartFailed;
+    const AppInfo program = WebProgram(std::string(webPageProgram));
+    if (!program)
+        return TOpenOutcome::StartFailed;
+    if (!g_app_info_supports_uris(program.get()))
+        return LaunchWithSchemeHandler(uri, scheme);
+    return LaunchWith(program.get(), uri);
 }
 
 } // namespace quillfox

@@ -21,11 +21,15 @@ enum class TOpenOutcome {
     StartFailed, // the program could not be started
 };
 
-// Opens `address` in the web program: `webPageProgram` (an Exec command line) is split, its
-// field codes %u %U %f %F take the address as one argument, and the program is started
-// detached with that argument list, never through a shell. When `webPageProgram` is empty, the
-// default handler of the address's scheme is used. mailto addresses go to the scheme's handler
-// first. Only http, https and mailto addresses are opened; an address is never run itself.
+// Opens `address` in the web program `webPageProgram` (an Exec command line, as
+// LookupOpenCommand gives it) through GIO's own launcher: the default application for web pages
+// when it still has that command line, else an application made from the line alone. GIO puts
+// the address in place of the field code, quoted for a shell where the code sits inside a longer
+// argument (as in `sh -c "browser %u"`), and starts the program detached, without waiting for it.
+// The address is handed over as a valid URI (EncodeForUri). When `webPageProgram` is empty, or
+// names a program that takes only files, GIO's default handler of the address's scheme opens it;
+// mailto addresses go to that handler first. Only http, https and mailto addresses are opened, and
+// a command line whose program is a field code is refused: an address is never run itself.
 TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram);
 
 } // namespace quillfox

@@ -1,5 +1,6 @@
 #include "config/shortcuts.h"
 
+#include "common/install_facts.h"
 #include "common/program_texts.h"
 #include "config/desktop_entry.h"
 #include "config/shell_folders.h"
@@ -95,6 +96,7 @@ TWriteResult SetAutostart(bool checked, const std::string& executablePath) {
     TDesktopEntry entry;
     entry.Name = ProgramCaption();
     entry.Command = {executablePath};
+    entry.Icon = kDesktopId; // the icon theme's name of the installed icon
     return WriteFileAtomically(path, DesktopEntryText(entry), kDesktopEntryMode);
 }
 

@@ -42,7 +42,8 @@ std::string AutostartEntryPath();
 bool AutostartEntryExists();
 
 // The "Launch at login" box was switched. Checked: when no entry exists, one is written that
-// starts `executablePath` (an existing entry is left as it is). Unchecked: the entry is removed.
+// starts `executablePath`, with the installed icon's theme name kDesktopId as its icon (an
+// existing entry is left as it is). Unchecked: the entry is removed.
 // A failure to write names the file and the reason.
 TWriteResult SetAutostart(bool checked, const std::string& executablePath);
 

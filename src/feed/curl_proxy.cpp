@@ -14,8 +14,9 @@ void ApplyGetSettings(CURL* handle, const TGetSettings& settings) {
     curl_easy_setopt(handle, CURLOPT_USERAGENT, settings.agent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, settings.headers);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+    // Removing the handle while its name lookup still runs leaves the lookup thread to end by
+    // itself instead of joining it: a hanging name server cannot hold up a stop.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, settings.maxBodySize);
     ApplyProxySettings(handle, settings.proxy);
 }

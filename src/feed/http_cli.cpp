@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <sys/mman.h>
+#include <sys/socket.h>
 
 namespace quillfox {
 
@@ -80,8 +81,8 @@ void AdviseHugePages(char* buffer, std::size_t size) {
 
 } // namespace
 
-int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge, bool outOfMemory) {
-    const int fromOs = WinSockCodeFromErrno(static_cast<int>(osErrno));
+int TransportErrorCode(CURLcode result, const TTransferFacts& facts) {
+    const int fromOs = WinSockCodeFromErrno(static_cast<int>(facts.osErrno));
     switch (result) {
     case CURLE_OK:
         return 0;
@@ -93,8 +94,13 @@ int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge, bool outOfM
     case CURLE_OPERATION_TIMEDOUT:
         return 10060;
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
         return fromOs != 0 ? fromOs : 10054;
+    case CURLE_RECV_ERROR:
+        // Without an error of the socket, an answer that libcurl began to read and then gave up
+        // on broke the rules of HTTP (a malformed chunk, say).
+        if (fromOs != 0)
+            return fromOs;
+        return facts.statusKnown ? kErrBadResponse : 10054;
     case CURLE_GOT_NOTHING:
         return kErrNoAnswer;
     case CURLE_PARTIAL_FILE:
@@ -109,8 +115,11 @@ int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge, bool outOfM
         return kErrCertificate;
     case CURLE_SSL_CONNECT_ERROR:
         return kErrSecureConnection;
-    case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // After the request went out and before any status was accepted, it was the answer's
+        // status line that libcurl refused, not the address.
+        return facts.requestSent && !facts.statusKnown ? kErrBadResponse : kErrBadAddress;
+    case CURLE_URL_MALFORMAT:
         return kErrBadAddress;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_HTTP2:
@@ -119,11 +128,13 @@ int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge, bool outOfM
     case CURLE_FILESIZE_EXCEEDED:
         return kErrTooLarge;
     case CURLE_OUT_OF_MEMORY:
-        return kErrOutOfMemory;
+        // While the answer's head is read, libcurl reports a header line beyond its bound (100
+        // KiB) as out of memory; the body is stored by this client, which says so itself.
+        return facts.requestSent && !facts.bodyStarted ? kErrHeaderTooLong : kErrOutOfMemory;
     case CURLE_WRITE_ERROR:
-        if (tooLarge)
+        if (facts.tooLarge)
             return kErrTooLarge;
-        return outOfMemory ? kErrOutOfMemory : kErrTransferFailed;
+        return facts.outOfMemory ? kErrOutOfMemory : kErrTransferFailed;
     default:
         return kErrTransferFailed;
     }
@@ -135,9 +146,18 @@ struct HttpCli::SocketWatch {
     std::unique_ptr<QSocketNotifier> write;
 };
 
-HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()), easy_(curl_easy_init()) {
+HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
+    stallTimer_.setSingleShot(true);
+    connect(&stallTimer_, &QTimer::timeout, this, [this] {
+        if (!busy_)
+            return;
+        long status = 0;
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+        statusCode_ = static_cast<int>(status);
+        Complete(10060, false);
+    });
     if (multi_) {
         curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &HttpCli::OnSocket);
         curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
@@ -161,8 +181,14 @@ std::string HttpCli::TakeBody() {
 }
 
 bool HttpCli::Get(const std::string& url) {
-    if (busy_ || !multi_ || !easy_ || !headers_)
+    if (busy_ || !multi_ || !headers_)
         return false;
+    // A fresh handle for every request, so that nothing of the last one (an operating-system
+    // error number, say) is read as part of this one.
+    CurlEasyHandle fresh(curl_easy_init());
+    if (!fresh)
+        return false;
+    easy_ = std::move(fresh);
     ++generation_;
     url_ = url;
     body_ = std::string();
@@ -174,6 +200,8 @@ bool HttpCli::Get(const std::string& url) {
     reportedCount_ = 0;
     tooLarge_ = false;
     outOfMemory_ = false;
+    awaitingStatusLine_ = true;
+    refusedStatus_.reset();
 
     if (HostIsReservedInvalid(url_)) {
         FailLater(11001);
@@ -181,9 +209,7 @@ bool HttpCli::Get(const std::string& url) {
     }
 
     CURL* easy = easy_.get();
-    curl_easy_reset(easy);
-    const long stallSeconds = std::max<long>(1, static_cast<long>((stallTimeout_.count() + 999) / 1000));
-    ApplyGetSettings(easy, {url_.c_str(), agent_.c_str(), headers_.get(), kMaxRedirections, stallSeconds,
+    ApplyGetSettings(easy, {url_.c_str(), agent_.c_str(), headers_.get(), kMaxRedirections,
                             static_cast<curl_off_t>(maxBodySize_), proxy_});
     if (!cookie_.empty())
         curl_easy_setopt(easy, CURLOPT_COOKIE, cookie_.c_str());
@@ -201,6 +227,7 @@ bool HttpCli::Get(const std::string& url) {
     if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK)
         return false;
     busy_ = true;
+    stallTimer_.start(stallTimeout_);
     return true;
 }
 
@@ -227,6 +254,7 @@ void HttpCli::Stop() {
     if (multi_ && easy_)
         curl_multi_remove_handle(multi_.get(), easy_.get());
     timer_.stop();
+    stallTimer_.stop();
     while (!sockets_.empty())
         DropSocket(sockets_.begin()->first);
 }
@@ -289,6 +317,12 @@ void HttpCli::DropSocket(curl_socket_t socket) {
 void HttpCli::Drive(curl_socket_t socket, int eventMask) {
     if (!busy_)
         return;
+    if (socket != CURL_SOCKET_TIMEOUT) {
+        // Activity on the connection: the stall limit counts from here again.
+        stallTimer_.start(stallTimeout_);
+        if ((eventMask & CURL_CSELECT_IN) != 0)
+            NoteStatusLine(socket);
+    }
     int running = 0;
     curl_multi_socket_action(multi_.get(), socket, eventMask, &running);
     const std::uint64_t generation = generation_;
@@ -330,24 +364,53 @@ void HttpCli::FlushEvents() {
     }
 }
 
+// Looks at the start of what arrived, without taking it, while a status line is awaited.
+void HttpCli::NoteStatusLine(curl_socket_t socket) {
+    if (!awaitingStatusLine_ || bodyStarted_)
+        return;
+    char head[32];
+    const ssize_t got = ::recv(socket, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    if (got <= 0)
+        return;
+    if (const std::optional<int> status = StatusOfStatusLine({head, static_cast<std::size_t>(got)}))
+        refusedStatus_ = status;
+}
+
 void HttpCli::Finish(CURLcode result) {
     CURL* easy = easy_.get();
-    long osErrno = 0;
+    TTransferFacts facts;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    long requestSize = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &facts.osErrno);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
     statusCode_ = static_cast<int>(status);
     if (!bodyStarted_) {
         curl_off_t length = -1;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         contentLength_ = length;
     }
-    const int errCode = TransportErrorCode(result, osErrno, tooLarge_, outOfMemory_);
+    facts.requestSent = requestSize > 0;
+    facts.statusKnown = status != 0;
+    facts.bodyStarted = bodyStarted_;
+    facts.tooLarge = tooLarge_;
+    facts.outOfMemory = outOfMemory_;
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && facts.requestSent && !facts.statusKnown && refusedStatus_) {
+        // The final answer's status is one that libcurl does not accept (below 100, say): it
+        // ends the request as any other failing status does, and no document began.
+        statusCode_ = *refusedStatus_;
+        Complete(0, false);
+        return;
+    }
+    Complete(TransportErrorCode(result, facts), true);
+}
+
+void HttpCli::Complete(int errCode, bool documentBegins) {
     Stop();
 
     const std::uint64_t generation = generation_;
     QPointer<HttpCli> alive(this);
-    if (errCode == 0 && !docBegunSent_) {
+    if (errCode == 0 && documentBegins && !docBegunSent_) {
         // An empty body still begins (and ends) a document.
         docBegunSent_ = true;
         Q_EMIT DocBegin(contentLength_);
@@ -361,6 +424,13 @@ void HttpCli::Finish(CURLcode result) {
 std::size_t HttpCli::OnHeader(char* data, std::size_t size, std::size_t count, void* client) {
     auto* self = static_cast<HttpCli*>(client);
     const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // libcurl accepted this status line; the next one comes after this head's end.
+        self->awaitingStatusLine_ = false;
+        self->refusedStatus_.reset();
+    } else if (line == "\r\n" || line == "\n") {
+        self->awaitingStatusLine_ = true;
+    }
     constexpr std::string_view kSetCookie = "Set-Cookie:";
     if (StartsWithNoCase(line, kSetCookie)) {
         const std::string_view value = TrimBlanks(line.substr(kSetCookie.size()));

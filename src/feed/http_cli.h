@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ namespace quillfox {
 // https only) and only the final response reaches the events. The cookie kept by the client is
 // sent unchanged as the Cookie header of each later request; every Set-Cookie value replaces it.
 // The body is collected in memory. A connect time-out and a stall time-out (no byte for a while)
-// end a dead request with 10060 "Connection timed out".
+// end a dead request with 10060 "Connection timed out"; a transfer that keeps sending, however
+// slowly, is never cut. Ending a request never waits for the network, not even for a name lookup
+// that hangs.
 class HttpCli : public QObject {
     Q_OBJECT
 
@@ -44,7 +47,8 @@ public:
     // Authenticate, and never the environment's proxy.
     void SetProxy(const TProxy& proxy) { proxy_ = proxy; }
     void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
-    // Rounded up to whole seconds, at least one.
+    // The longest time without any activity on the connection (a byte arriving, the request going
+    // out) before the request ends with 10060.
     void SetStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
     // Bodies larger than this end with kErrTooLarge instead of exhausting memory.
     void SetMaxBodySize(std::int64_t bytes) { maxBodySize_ = bytes; }
@@ -87,7 +91,9 @@ private:
     void DropSocket(curl_socket_t socket);
     void Drive(curl_socket_t socket, int eventMask);
     void FlushEvents();
+    void NoteStatusLine(curl_socket_t socket);
     void Finish(CURLcode result);
+    void Complete(int errCode, bool documentBegins);
     void FailLater(int errCode);
     void Stop();
 
@@ -95,6 +101,7 @@ private:
     CurlEasyHandle easy_;
     CurlHeaderList headers_;
     QTimer timer_;
+    QTimer stallTimer_;
     std::map<curl_socket_t, std::unique_ptr<SocketWatch>> sockets_;
 
     std::string agent_;
@@ -116,10 +123,24 @@ private:
     std::int64_t reportedCount_ = 0;
     bool tooLarge_ = false;
     bool outOfMemory_ = false;
+    // libcurl refuses a status line whose status it does not accept (below 100, say) without
+    // telling the status; the line is read from the connection while the answer is awaited.
+    bool awaitingStatusLine_ = false;
+    std::optional<int> refusedStatus_;
+};
+
+// What is known of a finished transfer besides libcurl's result, to name its failure truly.
+struct TTransferFacts {
+    long osErrno = 0;         // the operating system's error of the failure, 0 for none
+    bool requestSent = false; // the request went out, so an answer was being read
+    bool statusKnown = false; // libcurl accepted the answer's status line
+    bool bodyStarted = false; // the body of the final answer had begun
+    bool tooLarge = false;    // the body went beyond the accepted size
+    bool outOfMemory = false; // the body could not be stored
 };
 
 // The transport error number for a finished libcurl transfer: 0, a WinSock number mapped from
 // the failure and the operating system's error, or one of the kErr* numbers.
-int TransportErrorCode(CURLcode result, long osErrno, bool tooLarge = false, bool outOfMemory = false);
+int TransportErrorCode(CURLcode result, const TTransferFacts& facts = {});
 
 } // namespace quillfox

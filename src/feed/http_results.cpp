@@ -81,6 +81,7 @@ constexpr CodeText kOwnTexts[] = {
     {kErrOutOfMemory, "Not enough memory for the document"},
     {kErrTooLarge, "Document too large"},
     {kErrSecureConnection, "Secure connection failed"},
+    {kErrHeaderTooLong, "Header of the answer too long"},
 };
 
 constexpr CodeText kStatusTexts[] = {
@@ -218,6 +219,34 @@ std::string StatusReason(int statusCode) {
     if (const char* text = Find(kStatusTexts, statusCode))
         return text;
     return "Code " + std::to_string(statusCode);
+}
+
+std::optional<int> StatusOfStatusLine(std::string_view line) {
+    constexpr std::string_view kPrefix = "HTTP/";
+    if (!line.starts_with(kPrefix))
+        return std::nullopt;
+    std::size_t at = kPrefix.size();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t versionStart = at;
+    while (at < line.size() && (isDigit(line[at]) || line[at] == '.'))
+        ++at;
+    if (at == versionStart || at == line.size() || line[at] != ' ')
+        return std::nullopt;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    int status = 0;
+    std::size_t digits = 0;
+    while (at < line.size() && isDigit(line[at]) && digits < 4) {
+        status = status * 10 + (line[at] - '0');
+        ++digits;
+        ++at;
+    }
+    if (digits == 0 || digits > 3)
+        return std::nullopt;
+    // A line cut short after its digits might hold a longer status.
+    if (at == line.size() || (line[at] != ' ' && line[at] != '\r' && line[at] != '\n'))
+        return std::nullopt;
+    return status;
 }
 
 TRequestOutcome RequestOutcome(int errCode, int statusCode) {

@@ -15,10 +15,11 @@ inline constexpr int kErrTooManyRedirects = 20002; // the redirection bound was 
 inline constexpr int kErrIncompleteBody = 20003;   // the body ended before its Content-Length
 inline constexpr int kErrNoAnswer = 20004;         // the server closed without answering
 inline constexpr int kErrBadAddress = 20005;       // the address is malformed or not http(s)
-inline constexpr int kErrBadResponse = 20006;      // the answer is not HTTP
+inline constexpr int kErrBadResponse = 20006;      // the answer is not HTTP or breaks its rules
 inline constexpr int kErrOutOfMemory = 20007;      // the body did not fit in memory
 inline constexpr int kErrTooLarge = 20008;         // the body is larger than the client accepts
 inline constexpr int kErrSecureConnection = 20009; // the TLS handshake failed
+inline constexpr int kErrHeaderTooLong = 20010;    // a header line of the answer is over-long
 
 // The socket layer's description of a transport error number: the Windows Sockets texts for
 // that family (10061 "Connection refused", 11001 "Host not found", ...), a text of its own for
@@ -33,6 +34,11 @@ int WinSockCodeFromErrno(int errnoValue);
 // statuses below 100 and from 300 to 399 that no redirection follows). Statuses 100 to 299
 // succeed and have no reason: the result is empty.
 std::string StatusReason(int statusCode);
+
+// The status of an HTTP status line ("HTTP/1.0 099 Odd" gives 99): "HTTP/", a version, blanks
+// and one to three digits followed by a blank or a line end. Nothing for any other text, and for a
+// text that ends right after the digits (the line may go on).
+std::optional<int> StatusOfStatusLine(std::string_view line);
 
 // What the request-done event decides: success (the body goes to reading) or the failure
 // report with its reason.

@@ -1,5 +1,6 @@
 #include "resources/program_pictures.h"
 
+#include "common/install_facts.h"
 #include "controls/region_bt.h"
 
 #include <QFile>
@@ -102,7 +103,7 @@ QIcon ResizeGripIcon() { return IconWithSharpVariant(QStringLiteral("grip/resize
 QIcon ProgramIcon() {
     EnsureResources();
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(PicturePath(QStringLiteral("icons/quillfox_%1.png").arg(size)), QSize(size, size));
     return icon;
 }
@@ -110,9 +111,13 @@ QIcon ProgramIcon() {
 QIcon TrayIcon() {
     EnsureResources();
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64})
+    for (int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(PicturePath(QStringLiteral("icons/quillfox_%1.png").arg(size)), QSize(size, size));
     return icon;
 }
+
+QIcon ThemedProgramIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), ProgramIcon()); }
+
+QIcon ThemedTrayIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), TrayIcon()); }
 
 } // namespace quillfox

@@ -33,8 +33,12 @@ QIcon BrowserToolIcon(BrowserTool tool);
 
 // The 12 x 12 resize grip.
 QIcon ResizeGripIcon();
-// The program's icon (window and desktop entry) and the tray icon.
+// The program's icon (window and desktop entry) and the tray icon, as compiled in.
 QIcon ProgramIcon();
 QIcon TrayIcon();
+// The same two as the windows and the tray use them: the icon theme's picture named kDesktopId,
+// which the installation provides, and the compiled-in one where the theme has none.
+QIcon ThemedProgramIcon();
+QIcon ThemedTrayIcon();
 
 } // namespace quillfox

@@ -1,6 +1,7 @@
 #include "rss/rss_reader.h"
 
 #include "common/program_texts.h"
+#include "rss/address_references.h"
 #include "rss/html_convert.h"
 
 #include <limits>
@@ -56,7 +57,7 @@ TRssItem ReadItem(const XmlNode& itemNode) {
         if (name == "title")
             item.Title = child.Text();
         else if (name == "link")
-            item.Link = child.Text();
+            item.Link = DecodeAddressReferences(child.Text());
         else if (name == "description")
             item.Description = child.Text();
         else if (name == "pubdate")
@@ -73,9 +74,9 @@ void ReadImage(const XmlNode& imageNode, TRssImage& image) {
         if (name == "title")
             image.Title = child.Text();
         else if (name == "url")
-            image.Url = child.Text();
+            image.Url = DecodeAddressReferences(child.Text());
         else if (name == "link")
-            image.Link = child.Text();
+            image.Link = DecodeAddressReferences(child.Text());
         else if (name == "description")
             image.Description = child.Text();
     }
@@ -98,7 +99,7 @@ void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
         } else if (name == "title") {
             head.Title = child.Text();
         } else if (name == "link") {
-            head.Link = child.Text();
+            head.Link = DecodeAddressReferences(child.Text());
         } else if (name == "description") {
             head.Description = child.Text();
         } else if (name == "language") {

@@ -3,14 +3,36 @@
 
 #include "common/message_box.h"
 #include "shell/application_setup.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>
 
 #include <exception>
+#include <iostream>
+
+namespace {
+
+// Prints a text for --help or --version; the exit status tells whether it was written.
+int PrintAndEnd(const std::string& text) {
+    std::cout << text << std::flush;
+    return std::cout ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the QApplication exists, so they need no display.
+    switch (quillfox::ReadCommandLine(argc, argv)) {
+    case quillfox::CommandLineRequest::Help:
+        return PrintAndEnd(quillfox::HelpText());
+    case quillfox::CommandLineRequest::Version:
+        return PrintAndEnd(quillfox::VersionText());
+    case quillfox::CommandLineRequest::Run:
+        break;
+    }
+
     quillfox::PrepareApplication();
     QApplication application(argc, argv);
     quillfox::SetUpApplication();

@@ -219,8 +219,8 @@ void TMainForm::CreateControls() {
     // that place relative to the centre when the window is resized.
     waitPanelCentreOffset_ = QPoint(0, -10);
 
-    setWindowIcon(ProgramIcon());
-    TrayIcon = new QSystemTrayIcon(quillfox::TrayIcon(), this);
+    setWindowIcon(ThemedProgramIcon());
+    TrayIcon = new QSystemTrayIcon(ThemedTrayIcon(), this);
     TrayIcon->setToolTip(caption + tr(", click to open..."));
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

@@ -1,8 +1,10 @@
 // The main window's Configuration button: it opens the configuration window and stays
 // disabled while that window exists.
 
+#include "common/install_facts.h"
 #include "common/qt_text.h"
 #include "config/config_form.h"
+#include "config/entry_executable.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 #include "viewer/descrip_form.h"
@@ -30,9 +32,10 @@ void TMainForm::ConfigBtClick() {
             },
         .SaveSettings = [this] { SaveCurrentSettings(); },
         .ProgramEnding = [this] { return closing_; },
-        .ExecutablePath = ToUtf8(QCoreApplication::applicationFilePath()),
-        // The icon theme's name of the program's icon, which an installation provides.
-        .IconFile = "quillfox",
+        // The installed path when this is the installed program, else the running one.
+        .ExecutablePath = EntryExecutable(ToUtf8(QCoreApplication::applicationFilePath())),
+        // The icon theme's name of the program's icon, which the installation provides.
+        .IconFile = kDesktopId,
     };
     auto* form = new TConfigForm(context, this);
     form->show();

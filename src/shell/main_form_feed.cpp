@@ -179,7 +179,7 @@ void TMainForm::ShowItemBtClick() {
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
     if (!item.Description.empty())
-        ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language);
+        ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language, RssHead.Link);
     else
         OpenWebAddress(item.Link);
 }

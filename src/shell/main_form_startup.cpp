@@ -67,6 +67,9 @@ void TMainForm::Startup() {
     SelCountry = settings.SelCountry;
     Values.WindowPositions = settings.WindowPositions;
     Values.PopupInfo.DateShown = settings.DateShown;
+    if (settings.PasswordUnopened)
+        MessageBoxes().Show(this, MessageKind::Error,
+                            ToQString(UnopenedPasswordMessage(Values.SettingsFile)));
 
     FillTopicCombo();
 

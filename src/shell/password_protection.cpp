@@ -2,8 +2,10 @@
 
 #include "common/small_file.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -21,16 +23,29 @@ bool SodiumReady() {
 using Key = std::vector<unsigned char>;
 
 std::optional<Key> ReadKey(const std::string& keyFile) {
-    const std::optional<std::string> content = ReadSmallFile(keyFile, crypto_secretbox_KEYBYTES);
+    const std::optional<std::string> content =
+        ReadSmallFile(keyFile, crypto_secretbox_KEYBYTES, LinkRule::Refuse);
     if (!content || content->size() != crypto_secretbox_KEYBYTES)
         return std::nullopt;
     return Key(content->begin(), content->end());
 }
 
+// Keeps the key file private even if someone widened its rights; a link is never followed.
+void KeepPrivate(const std::string& keyFile) {
+    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
 // This user's key; made and stored when there is none yet.
 std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TWriteResult& result) {
     if (std::optional<Key> key = ReadKey(keyFile)) {
-        ::chmod(keyFile.c_str(), S_IRUSR | S_IWUSR); // keep it private even if someone widened it
+        KeepPrivate(keyFile);
         return key;
     }
     Key key(crypto_secretbox_KEYBYTES);
@@ -40,6 +55,23 @@ std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TWriteResult& resul
     if (!result.Ok)
         return std::nullopt;
     return key;
+}
+
+// The bytes of a value of the sealed form; nothing for any other value.
+std::optional<std::vector<unsigned char>> SealedBytes(std::string_view stored) {
+    if (stored.empty() || stored.size() > kMaxStoredLength || !SodiumReady())
+        return std::nullopt;
+    std::vector<unsigned char> sealed(stored.size());
+    std::size_t sealedLength = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(sealed.data(), sealed.size(), stored.data(), stored.size(), nullptr, &sealedLength,
+                          &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != stored.data() + stored.size())
+        return std::nullopt;
+    if (sealedLength < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return std::nullopt;
+    sealed.resize(sealedLength);
+    return sealed;
 }
 
 } // namespace
@@ -74,36 +106,32 @@ TProtectedPassword ProtectPassword(std::string_view plain, const std::string& ke
 }
 
 std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
-    if (stored.empty() || stored.size() > kMaxStoredLength || !SodiumReady())
-        return std::nullopt;
-    std::vector<unsigned char> sealed(stored.size());
-    std::size_t sealedLength = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(sealed.data(), sealed.size(), stored.data(), stored.size(), nullptr, &sealedLength,
-                          &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != stored.data() + stored.size())
-        return std::nullopt;
-    if (sealedLength < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    const std::optional<std::vector<unsigned char>> sealed = SealedBytes(stored);
+    if (!sealed)
         return std::nullopt;
     std::optional<Key> key = ReadKey(keyFile);
     if (!key)
         return std::nullopt;
 
-    const std::size_t boxLength = sealedLength - crypto_secretbox_NONCEBYTES;
+    const std::size_t boxLength = sealed->size() - crypto_secretbox_NONCEBYTES;
     std::string plain(boxLength - crypto_secretbox_MACBYTES, '\0');
     const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                                  sealed.data() + crypto_secretbox_NONCEBYTES, boxLength,
-                                                  sealed.data(), key->data());
+                                                  sealed->data() + crypto_secretbox_NONCEBYTES, boxLength,
+                                                  sealed->data(), key->data());
     sodium_memzero(key->data(), key->size());
     if (opened != 0)
         return std::nullopt;
     return plain;
 }
 
-std::string OpenStoredPassword(std::string_view stored, const std::string& keyFile) {
+bool IsSealedForm(std::string_view stored) { return SealedBytes(stored).has_value(); }
+
+TOpenedPassword OpenStoredPassword(std::string_view stored, const std::string& keyFile) {
     if (std::optional<std::string> plain = UnprotectPassword(stored, keyFile))
-        return *plain;
-    return std::string(stored);
+        return {std::move(*plain), false};
+    if (IsSealedForm(stored))
+        return {"", true};
+    return {std::string(stored), false};
 }
 
 } // namespace quillfox

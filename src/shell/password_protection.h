@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/atomic_file.h"
+#include "shell/settings_model.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@ namespace quillfox {
 
 // The proxy password is sealed with a secret box (XSalsa20-Poly1305) under a random key of
 // this user, kept in a key file of mode 0600 beside the settings, and stored as standard Base64
-// of nonce and box.
+// of nonce and box. The key file is only used as a regular file: a symbolic link in its place
+// is not read (the link is replaced when a new key is made), and its mode is never changed
+// through a link.
 
 struct TProtectedPassword {
     TWriteResult Result; // a failure names the key file and the reason
@@ -22,10 +25,16 @@ struct TProtectedPassword {
 TProtectedPassword ProtectPassword(std::string_view plain, const std::string& keyFile);
 
 // The password inside a stored value; nothing when the value is not Base64 of a box that opens
-// with this user's key (it is then a password written in plain text).
+// with this user's key.
 std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile);
 
-// The stored value read as the settings file does: the opened password, or the value itself.
-std::string OpenStoredPassword(std::string_view stored, const std::string& keyFile);
+// True for a value of the sealed form: standard Base64 (padded, no other characters) of at
+// least a nonce and an authenticator. A password typed in plain text practically never is.
+bool IsSealedForm(std::string_view stored);
+
+// The stored value read as the settings file does: the opened password; for sealed data that
+// this user's key does not open (lost, unreadable or another key), an empty password marked
+// Unopened; otherwise the value itself, a password written in plain text.
+TOpenedPassword OpenStoredPassword(std::string_view stored, const std::string& keyFile);
 
 } // namespace quillfox

@@ -5,11 +5,13 @@
 #include "config/shell_folders.h"
 #include "feed/system_proxy.h"
 #include "shell/password_protection.h"
+#include "shell/settings_text.h"
 
-#include <SimpleIni.h>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillfox {
 
@@ -18,21 +20,12 @@ namespace {
 // A settings file is a few hundred bytes; anything far larger is not ours.
 constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
 
-void PrepareIni(CSimpleIniA& ini) {
-    ini.SetUnicode(true);
-    ini.SetSpaces(false);
-    ini.SetMultiKey(false);
-    ini.SetMultiLine(false);
-}
-
-// Loads the file into `ini`; a file that is missing or does not parse leaves it empty.
-void LoadIni(CSimpleIniA& ini, const std::string& settingsFile) {
-    PrepareIni(ini);
+// The settings file's text, parsed; a file that is missing, unreadable or oversized, or does not
+// parse, gives no sections. A link is followed: the settings may live elsewhere.
+TIniText ReadSettingsFile(const std::string& settingsFile) {
     if (settingsFile.empty())
-        return;
-    const std::optional<std::string> content = ReadSmallFile(settingsFile, kMaxSettingsFileSize);
-    if (!content || ini.LoadData(*content) < 0)
-        ini.Reset();
+        return {};
+    return TIniText::Parse(ReadSmallFile(settingsFile, kMaxSettingsFileSize).value_or(""));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -70,30 +63,33 @@ std::string PasswordKeyFile(const std::string& settingsFile) {
 }
 
 void ClearReadOnly(const std::string& path) {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (path.empty())
         return;
-    if ((status.st_mode & S_IWUSR) == 0)
-        ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
+    // Opened without following a link, so only the file itself can change, never a link's target.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0)
+        ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR);
+    ::close(fd);
+}
+
+std::string UnopenedPasswordMessage(const std::string& settingsFile) {
+    return "The saved proxy password could not be opened: its key \"" + PasswordKeyFile(settingsFile) +
+           "\" is missing, unreadable or another one. The proxy is used without a password, and the "
+           "saved one is kept as it is; enter the password again in the configuration to replace it.";
 }
 
 TDetectedProxy DetectHttpProxy() { return DetectSystemProxy("http"); }
 
 TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy,
                        TScreenSize screen) {
-    CSimpleIniA ini;
-    LoadIni(ini, settingsFile);
-    const auto lookup = [&ini](std::string_view section, std::string_view key) -> std::optional<std::string> {
-        const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
-        if (value == nullptr)
-            return std::nullopt;
-        return std::string(value);
-    };
     const std::string keyFile = PasswordKeyFile(settingsFile);
     const auto openPassword = [&keyFile](std::string_view stored) {
         return OpenStoredPassword(stored, keyFile);
     };
-    return ReadSettings(lookup, detectProxy, screen, openPassword);
+    return ReadSettingsText(ReadSettingsFile(settingsFile), detectProxy, screen, openPassword);
 }
 
 TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& settings, TSaveMode mode) {
@@ -101,27 +97,29 @@ TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& sett
         return TWriteResult::Failure(
             "Cannot save the settings: the settings folder could not be found or created.");
 
-    const TProtectedPassword password =
-        ProtectPassword(settings.ProxySettings.Password, PasswordKeyFile(settingsFile));
-    if (!password.Result.Ok)
-        return password.Result;
-
-    CSimpleIniA ini;
-    if (mode == TSaveMode::Update)
-        LoadIni(ini, settingsFile);
-    else
-        PrepareIni(ini);
-    for (const TSettingsEntry& entry : SettingsEntries(settings, password.Stored)) {
-        if (ini.SetValue(entry.Section.c_str(), entry.Key.c_str(), entry.Value.c_str()) < 0)
-            return TWriteResult::Failure("Cannot save the settings to \"" + settingsFile +
-                                         "\": out of memory.");
+    const TIniText old = ReadSettingsFile(settingsFile);
+    const std::string keyFile = PasswordKeyFile(settingsFile);
+    std::string storedPassword;
+    const std::optional<std::string> oldStored = StoredPasswordIn(old);
+    if (settings.ProxySettings.Password.empty() && oldStored &&
+        OpenStoredPassword(*oldStored, keyFile).Unopened) {
+        // A sealed password that this key cannot open was read as empty; it stays as it is, so
+        // the real one comes back with its key and is never sealed anew as if it were empty.
+        storedPassword = *oldStored;
+    } else {
+        const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password, keyFile);
+        if (!password.Result.Ok)
+            return password.Result;
+        storedPassword = password.Stored;
     }
-    std::string content;
-    if (ini.Save(content, false) < 0)
+
+    const std::optional<std::string> content = SettingsTextToSave(SettingsEntries(settings, storedPassword),
+                                                                  mode == TSaveMode::Update ? &old : nullptr);
+    if (!content)
         return TWriteResult::Failure("Cannot save the settings to \"" + settingsFile + "\": out of memory.");
 
     ClearReadOnly(settingsFile);
-    return WriteFileAtomically(settingsFile, content, S_IRUSR | S_IWUSR);
+    return WriteFileAtomically(settingsFile, *content, S_IRUSR | S_IWUSR, LinkedPath::WriteTarget);
 }
 
 TWriteResult RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings) {

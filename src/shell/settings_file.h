@@ -27,13 +27,19 @@ std::string ProgramSettingsFilePath();
 // The file beside the settings that holds this user's key for the proxy password.
 std::string PasswordKeyFile(const std::string& settingsFile);
 
-// Gives an existing file back its owner's write permission; anything else is left alone.
+// Gives an existing regular file back its owner's write permission; anything else, a symbolic
+// link included (its target is never touched), is left alone.
 void ClearReadOnly(const std::string& path);
 
-// Reads the settings file. A missing, unreadable, oversized or garbled file, a missing key and
-// a value that is not a number all give the defaults. With Autodetect set, `detectProxy`
-// supplies Enabled, Address and Port. The version found is in the result's Version.
+// Reads the settings file (through a symbolic link too). A missing, unreadable, oversized or
+// garbled file, a missing key and a value that is not a number all give the defaults; the first
+// occurrence of a key or section wins. With Autodetect set, `detectProxy` supplies Enabled,
+// Address and Port. The version found is in the result's Version. A stored password that is
+// sealed but cannot be opened reads as empty with PasswordUnopened set.
 TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& detectProxy, TScreenSize screen);
+
+// The message shown at start when LoadSettings set PasswordUnopened.
+std::string UnopenedPasswordMessage(const std::string& settingsFile);
 
 // The desktop's proxy for http addresses, as the settings take it where they say Autodetect.
 TDetectedProxy DetectHttpProxy();
@@ -44,8 +50,10 @@ enum class TSaveMode {
 };
 
 // Writes every key (Version "010000", the password protected) to a new file renamed over the
-// old one, mode 0600. On failure the old file is untouched and the result names the file and
-// the reason.
+// old one, mode 0600. A settings file that is a symbolic link stays one: its target is written
+// the same way and keeps its mode. A stored password that is sealed but cannot be opened stays
+// as it is while the password in `settings` is empty. On failure the old file is untouched and
+// the result names the file and the reason.
 TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& settings,
                           TSaveMode mode = TSaveMode::Update);
 

@@ -93,7 +93,13 @@ TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detect
         proxy.Authenticate = ReadBooleanValue(lookup(kProxy, "Authenticate"), false);
         proxy.Username = Text(lookup(kProxy, "Username"));
         const std::string stored = Text(lookup(kProxy, "Password"));
-        proxy.Password = stored.empty() || !openPassword ? stored : openPassword(stored);
+        if (stored.empty() || !openPassword) {
+            proxy.Password = stored;
+        } else {
+            TOpenedPassword opened = openPassword(stored);
+            proxy.Password = std::move(opened.Plain);
+            settings.PasswordUnopened = opened.Unopened;
+        }
     }
 
     settings.SelTopic = ReadIntegerValue(lookup(kMiscellaneous, "SelTopic"), -1);

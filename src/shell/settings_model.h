@@ -26,9 +26,17 @@ using ProxyDetector = std::function<TDetectedProxy()>;
 using SettingsLookup =
     std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
 
-// Turns the stored Password value into the plain password (a value that does not open as a
-// protected one is the password in plain text).
-using PasswordOpener = std::function<std::string(std::string_view stored)>;
+// What a stored Password value gives.
+struct TOpenedPassword {
+    std::string Plain; // the password to use
+    // The value is well-formed sealed data that this user's key does not open (the key file is
+    // lost, unreadable or another one): Plain is then empty, never the sealed text itself.
+    bool Unopened = false;
+};
+
+// Turns the stored Password value into the plain password (a value that is not sealed data is
+// the password in plain text).
+using PasswordOpener = std::function<TOpenedPassword(std::string_view stored)>;
 
 // Everything the settings file holds, as it lives in memory.
 struct TSettings {
@@ -38,6 +46,9 @@ struct TSettings {
     std::int32_t SelCountry = 29; // national edition 0 to 30; 29 is "United States"
     TWindowPositions WindowPositions;
     std::string DateShown; // the day the daily notices were last shown
+    // The stored password is sealed data that could not be opened; it is used as empty, stays
+    // in the file as it is, and the user is told at start.
+    bool PasswordUnopened = false;
 
     friend bool operator==(const TSettings&, const TSettings&) = default;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -21,7 +22,8 @@ namespace quillfox {
 // Shared by the owner and the download thread; kept alive by both and by every call posted to
 // the main thread, so that neither side ever reaches freed memory, whichever ends first.
 struct TSrvcThread::State {
-    TSrvcInfo info; // read-only once the thread runs
+    TSrvcInfo info;                                             // read-only once the thread runs
+    std::chrono::milliseconds stallTimeout = kSrvcStallTimeout; // likewise
     MainThreadPost post;
     CompletionStep completion;
     EndNotice ended;
@@ -45,9 +47,9 @@ namespace {
 
 using State = TSrvcThread::State;
 
-// Connect and stall limits, so that a dead server does not keep the thread waiting forever.
+// Connect limit (the stall limit is the state's), so that a dead server does not keep the
+// thread waiting forever.
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirections = 5;
 constexpr int kPollMilliseconds = 10;
 
@@ -153,7 +155,7 @@ bool Download(State& state, bool& created) {
     AppendHeader(headers, from.c_str());
 
     ApplyGetSettings(handle, {info.Url.c_str(), userAgent.c_str(), headers.get(), kMaxRedirections,
-                              kStallSeconds, static_cast<curl_off_t>(kMaxSrvcDownloadSize), info.Proxy});
+                              static_cast<curl_off_t>(kMaxSrvcDownloadSize), info.Proxy});
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &file);
@@ -163,6 +165,7 @@ bool Download(State& state, bool& created) {
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     {
         const MultiMembership membership{multi.get(), handle};
+        auto lastActivity = std::chrono::steady_clock::now();
         for (;;) {
             if (state.terminated.load())
                 break; // leaving aborts the request: the handle is removed, the connection closed
@@ -177,7 +180,15 @@ bool Download(State& state, bool& created) {
                 }
                 break;
             }
-            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+            int ready = 0;
+            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, &ready);
+            const auto now = std::chrono::steady_clock::now();
+            if (ready > 0) {
+                lastActivity = now; // a byte arrived (or the connection moved on): not stalled
+            } else if (now - lastActivity >= state.stallTimeout) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
         }
     }
     long status = 0;
@@ -261,6 +272,11 @@ TSrvcThread::TSrvcThread(TSrvcInfo info, MainThreadPost post, CompletionStep com
 TSrvcThread::~TSrvcThread() {
     Stop();
     curl_global_cleanup();
+}
+
+void TSrvcThread::SetStallTimeout(std::chrono::milliseconds timeout) {
+    if (!thread_.joinable())
+        state_->stallTimeout = timeout;
 }
 
 void TSrvcThread::Start(bool lowerPriority) {

@@ -7,6 +7,7 @@
 
 #include "feed/proxy.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ using MainThreadPost = std::function<void(std::function<void()>)>;
 // The largest body the thread writes; a longer one fails the download.
 inline constexpr std::size_t kMaxSrvcDownloadSize = 1024 * 1024;
 
+// How long the connection may stay without any activity (no byte arriving) before the download
+// fails. A transfer that keeps sending, however slowly, goes on.
+inline constexpr std::chrono::milliseconds kSrvcStallTimeout = std::chrono::seconds(60);
+
 class TSrvcThread {
 public:
     // Completion step: runs on the main thread while the download thread waits for it, with
@@ -45,6 +50,9 @@ public:
     TSrvcThread(const TSrvcThread&) = delete;
     TSrvcThread& operator=(const TSrvcThread&) = delete;
 
+    // The stall limit of the request (kSrvcStallTimeout unless set). Before Start().
+    void SetStallTimeout(std::chrono::milliseconds timeout);
+
     // Starts the download thread, at lower priority than normal when asked. Once only.
     void Start(bool lowerPriority = true);
 
@@ -53,8 +61,9 @@ public:
     void Terminate();
 
     // Main thread: asks the thread to end and waits for it, running its completion step here
-    // meanwhile (the step then sees false). The running request is aborted within about 10 ms
-    // and a partial file is deleted. The end notice does not run afterwards.
+    // meanwhile (the step then sees false). The running request is aborted within about 10 ms,
+    // also while its name lookup hangs (the lookup is left to end by itself), and a partial file
+    // is deleted. The end notice does not run afterwards.
     void Stop();
 
     // The result, as the completion step was told it. Main thread.

@@ -1,10 +1,10 @@
 #include "update/update_info.h"
 
 #include "common/code_cript.h"
+#include "common/ini_text.h"
 #include "common/program_texts.h"
 #include "common/small_file.h"
-
-#include <SimpleIni.h>
+#include "common/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,36 +15,28 @@ namespace quillfox {
 
 namespace {
 
-class SimpleIniSource final : public UpdateInfoSource {
+class IniTextSource final : public UpdateInfoSource {
 public:
-    explicit SimpleIniSource(std::string_view text) : ini_(/*isUtf8=*/true, /*multiKey=*/false) {
-        // Surrounding double quotes of a value are dropped, as the profile functions do.
-        ini_.SetQuotes(true);
-        if (ini_.LoadData(text.data(), text.size()) < 0)
-            ini_.Reset();
-    }
+    // Surrounding double quotes of a value are dropped, as the profile functions do.
+    explicit IniTextSource(std::string_view text) : ini_(TIniText::Parse(text, IniQuotes::Strip)) {}
 
-    bool HasSection(std::string_view section) const override {
-        return ini_.GetSection(std::string(section).c_str()) != nullptr;
-    }
+    bool HasSection(std::string_view section) const override { return ini_.Section(section) != nullptr; }
 
     std::string Value(std::string_view section, std::string_view key) const override {
-        const char* value = ini_.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
-        return value != nullptr ? value : "";
+        return ini_.Value(section, key).value_or("");
     }
 
     std::vector<std::string> KeyNames(std::string_view section) const override {
-        CSimpleIniA::TNamesDepend keys;
         std::vector<std::string> names;
-        if (ini_.GetAllKeys(std::string(section).c_str(), keys)) {
-            for (const auto& key : keys)
-                names.emplace_back(key.pItem);
+        if (const TIniSection* found = ini_.Section(section)) {
+            for (const TIniEntry& entry : found->Entries)
+                names.push_back(entry.Key);
         }
         return names;
     }
 
 private:
-    CSimpleIniA ini_;
+    TIniText ini_;
 };
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -131,14 +123,27 @@ private:
 } // namespace
 
 std::unique_ptr<UpdateInfoSource> ParseUpdateInfo(std::string_view text) {
-    return std::make_unique<SimpleIniSource>(text);
+    return std::make_unique<IniTextSource>(text);
+}
+
+std::string CutNoticeText(std::string_view text, std::size_t maxCharacters) {
+    if (CodePointCount(text) <= maxCharacters)
+        return std::string(text);
+    constexpr std::string_view ellipsis = "\u2026";
+    std::size_t end = 0;
+    for (std::size_t kept = 0; kept + 1 < maxCharacters; ++kept)
+        NextCodePoint(text, end);
+    std::string cut(text.substr(0, end));
+    if (maxCharacters > 0)
+        cut += ellipsis;
+    return cut;
 }
 
 std::string UpdatePromptText(std::string_view version, std::string_view build) {
     std::string text = "Quillfox Reader version ";
-    text += version;
+    text += CutNoticeText(version, kMaxVersionLength);
     text += " (build version ";
-    text += build;
+    text += CutNoticeText(build, kMaxVersionLength);
     text += ") is ready, download it now?";
     return text;
 }
@@ -176,7 +181,7 @@ TUpdateInfoResult ApplyUpdateInfo(const UpdateInfoSource& source, const std::str
         const std::string homeUrl = source.Value("Home", "Url");
         if (!homeUrl.empty())
             info.HomeUrl = homeUrl;
-        info.PopupMsg = source.Value("Home", "PopupMsg");
+        info.PopupMsg = CutNoticeText(source.Value("Home", "PopupMsg"), kMaxNoticeLength);
         info.PopupUrl = source.Value("Home", "PopupUrl");
         result.VersionClosed = BuildIsClosed(source, programBuild);
     }

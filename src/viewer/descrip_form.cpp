@@ -13,6 +13,7 @@
 #include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
 #include "viewer/item_page.h"
+#include "viewer/page_menu.h"
 #include "viewer/page_saving.h"
 
 #include <QAction>
@@ -23,12 +24,16 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -108,6 +113,23 @@ TProgressCyl* LoadProgressBar(QWidget* parent) {
     return bar;
 }
 
+// The folder of the last page saved in this run, where a new window's save dialog opens.
+QString& LastSaveFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where the save dialog opens when it offers no name of its own: the last folder used, else
+// the user's documents folder, else the home folder.
+QString SaveStartFolder() {
+    for (const QString& folder :
+         {LastSaveFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
 } // namespace
 
 TDescripDialogs TDescripDialogs::Standard() {
@@ -119,6 +141,7 @@ TDescripDialogs TDescripDialogs::Standard() {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(last.FilterIndex - 1, filters.first()));
+        dialog.setDirectory(SaveStartFolder());
         if (!last.FileName.isEmpty())
             dialog.selectFile(last.FileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -292,16 +315,40 @@ void TDescripForm::CreateBrowser() {
     ApplyEngineProxy(context_.ProxySettings);
     profile_ = new QWebEngineProfile();
     webBrowser_ = new QWebEngineView(browserPlace_);
+    // The view is in the page's colour before the engine draws its first frame, so a new
+    // window never flashes white.
+    FillBackground(webBrowser_, kWindowColor);
     page_ = new TDescripPage(profile_, context_.OpenAddress, webBrowser_);
     webBrowser_->setPage(page_);
     browserPlace_->layout()->addWidget(webBrowser_);
+    webBrowser_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(webBrowser_, &QWidget::customContextMenuRequested, this, &TDescripForm::ShowPageMenu);
 
     connect(page_, &QWebEnginePage::loadStarted, this, &TDescripForm::OnLoadStarted);
     connect(page_, &QWebEnginePage::loadProgress, this, &TDescripForm::OnLoadProgress);
     connect(page_, &QWebEnginePage::loadFinished, this, &TDescripForm::OnLoadFinished);
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
-        statusLabel_->setText(url);
-        statusLabel_->setToolTip(url);
+        status_.LinkHovered(ToUtf8(url));
+        ShowStatus();
+    });
+    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            // A generated page's address is the data it was given, of no use to the reader.
+            status_.LoadStarted(page_->ShowsGeneratedPage() ? std::string()
+                                                            : ToUtf8(info.url().toDisplayString()));
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            status_.LoadEnded(TLoadEnd::leDone);
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            status_.LoadEnded(TLoadEnd::leStopped);
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            status_.LoadEnded(TLoadEnd::leFailed, ToUtf8(info.errorString()));
+            break;
+        }
+        ShowStatus();
     });
     QAction* back = page_->action(QWebEnginePage::Back);
     QAction* forward = page_->action(QWebEnginePage::Forward);
@@ -320,10 +367,30 @@ void TDescripForm::CreateBrowser() {
     webBrowser_->show();
 }
 
-void TDescripForm::LoadHtml(const std::string& pageUtf8) {
+void TDescripForm::LoadHtml(const std::string& pageUtf8, const std::string& baseAddress) {
     if (webBrowser_ == nullptr)
         CreateBrowser();
-    page_->ShowGeneratedPage(pageUtf8);
+    page_->ShowGeneratedPage(pageUtf8, baseAddress);
+}
+
+void TDescripForm::ShowStatus() {
+    const QString text = ToQString(status_.Text());
+    statusLabel_->setText(text);
+    statusLabel_->setToolTip(text);
+}
+
+void TDescripForm::ShowPageMenu(const QPoint& position) {
+    const QWebEngineContextMenuRequest* request = webBrowser_->lastContextMenuRequest();
+    if (request == nullptr)
+        return;
+    QMenu* menu = NewPageMenu(
+        page_, *request,
+        [self = QPointer<TDescripForm>(this)] {
+            if (!self.isNull())
+                self->SaveBtClick();
+        },
+        this);
+    menu->popup(webBrowser_->mapToGlobal(position));
 }
 
 void TDescripForm::ProxySettingsChanged() {
@@ -441,6 +508,7 @@ void TDescripForm::SaveBtClick() {
     const std::string completed = CompleteSaveName(chosen, *kind);
     const QString completedName = QFile::decodeName(QByteArray::fromStdString(completed));
     lastSave_ = {completedName, choice->FilterIndex};
+    LastSaveFolder() = QFileInfo(completedName).absolutePath();
 
     // The dialog asked about the name as the user typed it; a name that the extension
     // completed is asked about here, so that no file is replaced without consent.
@@ -495,11 +563,12 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContex
 }
 
 TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
-                          const TRssItem* item, const std::string& language) {
+                          const TRssItem* item, const std::string& language, const std::string& channelLink) {
     if (item == nullptr)
         return nullptr;
     TDescripForm* shown = OpenDescripForm(form, context, owner);
-    shown->LoadHtml(BuildItemPage(item->Title, item->Description, item->Link, item->PubDate, language));
+    shown->LoadHtml(BuildItemPage(item->Title, item->Description, item->Link, item->PubDate, language),
+                    ItemPageBaseAddress(item->Link, channelLink));
     return shown;
 }
 

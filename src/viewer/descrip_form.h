@@ -2,6 +2,7 @@
 
 #include "common/window_positions.h"
 #include "feed/proxy.h"
+#include "viewer/page_status.h"
 
 #include <QPointer>
 #include <QRect>
@@ -42,7 +43,9 @@ struct TSaveChoice {
 // The dialogs of the description window, replaceable so that tests can answer them.
 struct TDescripDialogs {
     // Runs the save dialog offering `last`; none when the user cancels. The dialog itself asks
-    // before the name the user typed replaces an existing file.
+    // before the name the user typed replaces an existing file. The standard dialog opens in
+    // the folder of `last`, else in the folder of the last page saved in this run, else in the
+    // user's documents folder.
     std::function<std::optional<TSaveChoice>(QWidget* parent, const TSaveChoice& last)> ChooseSaveFile;
     // A question with Yes and No; true for Yes.
     std::function<bool(QWidget* parent, const QString& question)> AskYesNo;
@@ -53,7 +56,7 @@ struct TDescripDialogs {
 };
 
 // The borderless description window: a title bar that drags and enlarges the window, the
-// embedded browser, and a bottom bar with Back, Forward, Stop, the hovered link, Save and a
+// embedded browser, and a bottom bar with Back, Forward, Stop, a status line, Save and a
 // resize grip. It deletes itself when closed, and records its bounds into the context then.
 //
 // The web engine is started by the first LoadHtml, not before. A small cylinder shows the
@@ -69,8 +72,10 @@ public:
     ~TDescripForm() override;
 
     // Shows a complete HTML page given as UTF-8 bytes, replacing what was shown. Returns at
-    // once; the page appears as soon as the engine has it. Scripts of the page do not run.
-    void LoadHtml(const std::string& pageUtf8);
+    // once; the page appears as soon as the engine has it. Scripts of the page do not run and
+    // its frames do not load. Relative links resolve against `baseAddress` when that is an
+    // absolute http or https address.
+    void LoadHtml(const std::string& pageUtf8, const std::string& baseAddress = {});
 
     // Makes the engine follow changed proxy settings: call it whenever ProxySettings change
     // while the window exists (a new window reads them itself).
@@ -124,6 +129,8 @@ private:
     void OnLoadStarted();
     void OnLoadProgress(int percent);
     void OnLoadFinished(bool ok);
+    void ShowStatus();
+    void ShowPageMenu(const QPoint& position);
     void WriteBody(const TSaveChoice& choice, const std::string& fileName, bool replaceAllowed);
 
     TDescripContext context_;
@@ -155,6 +162,7 @@ private:
     bool resizing_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
+    TPageStatus status_;
     TSaveChoice lastSave_;
     bool saving_ = false;
 };
@@ -164,10 +172,12 @@ private:
 TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
 
 // Shows the page of `item` in the description window, opening the window or bringing it to the
-// front first; `language` is the channel's language. Does nothing for a null item. Returns the
-// window, or null when nothing was shown.
+// front first; `language` is the channel's language, and the page's relative links resolve
+// against the item's link, or the channel's link (`channelLink`) where the item's is not an
+// absolute address. Does nothing for a null item. Returns the window, or null when nothing
+// was shown.
 TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
-                          const TRssItem* item, const std::string& language);
+                          const TRssItem* item, const std::string& language, const std::string& channelLink);
 
 // Shows the About page in `form` and gives the window the About caption, which stays until the
 // window closes.

@@ -2,6 +2,23 @@
 
 namespace quillfox {
 
+namespace {
+
+// "http://" or "https://" (in any case) followed by a host.
+bool IsAbsoluteWebAddress(const std::string& address) {
+    std::string scheme;
+    const std::string::size_type colon = address.find("://");
+    if (colon == std::string::npos)
+        return false;
+    for (const char c : address.substr(0, colon))
+        scheme.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const std::string::size_type host = colon + 3;
+    return (scheme == "http" || scheme == "https") && host < address.size() &&
+           address.find_first_of("/?#", host) != host;
+}
+
+} // namespace
+
 std::string BuildItemPage(const std::string& title, const std::string& description, const std::string& link,
                           const std::string& pubDate, const std::string& language) {
     std::string page = "<html><head>";
@@ -20,6 +37,14 @@ std::string BuildItemPage(const std::string& title, const std::string& descripti
         page += "<p><font face=\"Verdana\" size=\"1\">Published date: " + pubDate + "</font></p>";
     page += "</body></html>";
     return page;
+}
+
+std::string ItemPageBaseAddress(const std::string& itemLink, const std::string& channelLink) {
+    if (IsAbsoluteWebAddress(itemLink))
+        return itemLink;
+    if (IsAbsoluteWebAddress(channelLink))
+        return channelLink;
+    return {};
 }
 
 } // namespace quillfox

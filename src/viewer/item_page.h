@@ -12,4 +12,9 @@ namespace quillfox {
 std::string BuildItemPage(const std::string& title, const std::string& description, const std::string& link,
                           const std::string& pubDate, const std::string& language);
 
+// The address against which the item page's relative links resolve: the item's link when it
+// is an absolute http or https address, otherwise the channel's link when that is one;
+// empty when neither is (the page then has no base address).
+std::string ItemPageBaseAddress(const std::string& itemLink, const std::string& channelLink);
+
 } // namespace quillfox

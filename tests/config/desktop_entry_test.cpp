@@ -5,8 +5,6 @@
 namespace quillfox {
 namespace {
 
-using Command = std::vector<std::string>;
-
 TEST(DesktopEntry, ExecArgumentsAreQuotedOnlyWhenNeeded) {
     struct Case {
         std::string argument, expected;
@@ -25,17 +23,17 @@ TEST(DesktopEntry, ExecArgumentsAreQuotedOnlyWhenNeeded) {
         EXPECT_EQ(QuoteExecArgument(c.argument), c.expected) << c.argument;
 }
 
-TEST(DesktopEntry, WrittenExecLinesReadBackAsTheSameCommand) {
-    const Command commands[] = {
-        {"/usr/bin/quillfox"},
-        {"/home/a b/it's \"$(rm -rf ~)\"; `x` \\ 100%/quillfox", "--flag", "two words"},
-    };
-    for (const Command& command : commands) {
-        Command expected = command;
-        expected.push_back("https://quillfox.example/");
-        EXPECT_EQ(ExpandExecLine(ExecLine(command), "https://quillfox.example/"), expected)
-            << ExecLine(command);
-    }
+TEST(DesktopEntry, ExecLinesQuoteEachArgument) {
+    EXPECT_EQ(ExecLine({"/usr/bin/quillfox"}), "/usr/bin/quillfox");
+    EXPECT_EQ(ExecLine({"/home/a b/quillfox", "--flag", "two words", "50%"}),
+              "\"/home/a b/quillfox\" --flag \"two words\" 50%%");
+}
+
+TEST(DesktopEntry, AProgramPathHoldingPercentIsStartedThroughTheShellByItsPath) {
+    EXPECT_EQ(ExecLine({"/opt/100%/quillfox"}),
+              "/bin/sh -c \"exec \\\"\\$0\\\" \\\"\\$@\\\"\" /opt/100%%/quillfox");
+    EXPECT_EQ(ExecLine({"/opt/50% off/quillfox", "--x"}),
+              "/bin/sh -c \"exec \\\"\\$0\\\" \\\"\\$@\\\"\" \"/opt/50%% off/quillfox\" --x");
 }
 
 TEST(DesktopEntry, FileTextEscapesValues) {
@@ -52,60 +50,6 @@ TEST(DesktopEntry, FileTextEscapesValues) {
                                        "Icon=quillfox\n"
                                        "Terminal=false\n");
     EXPECT_EQ(EscapeDesktopValue(" lead\ttab\nline"), "\\slead\\ttab\\nline");
-}
-
-TEST(DesktopEntry, FieldCodesTakeTheAddressAsOneArgument) {
-    const std::string address = "https://quillfox.example/a b?q=\"x\"&y='$(id)';z %u";
-    struct Case {
-        std::string exec;
-        Command expected;
-    };
-    const Case cases[] = {
-        {"firefox %u", {"firefox", address}},
-        {"firefox %U", {"firefox", address}},
-        {"browser --new-tab %f", {"browser", "--new-tab", address}},
-        {"browser %F", {"browser", address}},
-        {"browser --url=%u", {"browser", "--url=" + address}},
-        {"\"/opt/my browser/run\" %i %c %k %u", {"/opt/my browser/run", address}},
-        {"browser --percent=100%% %u", {"browser", "--percent=100%", address}},
-        {"browser", {"browser", address}},
-        {"browser --private-window", {"browser", "--private-window", address}},
-        {"  browser   %u  ", {"browser", address}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExpandExecLine(c.exec, address), c.expected) << c.exec;
-}
-
-TEST(DesktopEntry, BrokenExecLinesGiveNoCommand) {
-    for (const std::string exec : {"", "   ", "%u", "\"unclosed %u", "\"dangling\\", "%i %c"})
-        EXPECT_EQ(ExpandExecLine(exec, "https://quillfox.example/"), std::nullopt) << exec;
-}
-
-TEST(DesktopEntry, OnlyWebAndMailAddressesAreOpened) {
-    struct Case {
-        std::string address;
-        bool openable;
-    };
-    const Case cases[] = {
-        {"http://orbis.example", true},
-        {"HTTPS://orbis.example/a b", true},
-        {"mailto:support@quillfox.example", true},
-        {"", false},
-        {"http:", false},
-        {"https://", false},
-        {"mailto:", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"/usr/bin/xterm", false},
-        {"xterm.exe", false},
-        {"ftp://orbis.example/", false},
-        {"-e https://orbis.example/", false},
-        {"httpx://orbis.example/", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsOpenableAddress(c.address), c.openable) << c.address;
-    EXPECT_EQ(AddressScheme("HTTPS://x"), "https");
-    EXPECT_EQ(AddressScheme("no scheme here"), "");
 }
 
 } // namespace

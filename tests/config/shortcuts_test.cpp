@@ -1,9 +1,13 @@
 #include "config/shortcuts.h"
 
+#include "common/install_facts.h"
 #include "config/shell_folders.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <fstream>
 #include <sstream>
@@ -91,6 +95,36 @@ TEST_F(ShortcutsTest, AutostartWriteFailureNamesTheFile) {
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, "Cannot write the file \"" + AutostartEntryPath() + "\": Not a directory.");
     EXPECT_FALSE(AutostartEntryExists());
+}
+
+// desktop-file-validate's findings on a file; empty when it finds nothing to say.
+std::string ValidateDesktopEntry(const fs::path& file) {
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        return "desktop-file-validate is missing (tools/setup.sh installs desktop-file-utils)";
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(validator, {QString::fromStdString(file.string())});
+    if (!process.waitForFinished(30000))
+        return "desktop-file-validate did not finish";
+    const std::string output = process.readAll().toStdString();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !output.empty())
+        return "exit code " + std::to_string(process.exitCode()) + ": " + output;
+    return {};
+}
+
+TEST_F(ShortcutsTest, EveryEntryWrittenPassesTheDesktopEntryValidator) {
+    fs::create_directories(home_.desktop());
+    fs::create_directories(home_.dataHome() / "applications");
+    ASSERT_TRUE(SetShortcut("Desktop", true, executable_, kDesktopId).Ok);
+    ASSERT_TRUE(SetShortcut("Programs", true, "/usr/bin/quillfox", kDesktopId).Ok);
+    ASSERT_TRUE(SetAutostart(true, executable_).Ok);
+
+    const fs::path autostart = AutostartEntryPath();
+    EXPECT_NE(ReadAll(autostart).find(std::string("\nIcon=") + kDesktopId + "\n"), std::string::npos);
+    for (const fs::path& entry : {home_.desktop() / "Quillfox.desktop",
+                                  home_.dataHome() / "applications" / "Quillfox.desktop", autostart})
+        EXPECT_EQ(ValidateDesktopEntry(entry), "") << entry;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "common/install_facts.h"
 #include "controls/region_bt.h"
 #include "resources/program_pictures.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quillfox;
@@ -89,6 +91,43 @@ private Q_SLOTS:
         QCOMPARE(ResizeGripIcon().pixmap(QSize(12, 12), 2.0).size(), QSize(24, 24));
         QVERIFY(ProgramIcon().availableSizes().contains(QSize(256, 256)));
         QVERIFY(TrayIcon().availableSizes().contains(QSize(22, 22)));
+    }
+
+    // The windows and the tray take the installed theme's picture and fall back to the
+    // compiled-in one: a red square in a temporary hicolor theme tells the two apart.
+    void themedIconsComeFromTheThemeAndFallBackToTheCompiledInPicture() {
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir(root.path()).mkpath(QStringLiteral("icons/hicolor/48x48/apps"));
+        QFile index(root.filePath(QStringLiteral("icons/hicolor/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+                    "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n");
+        index.close();
+        QImage red(48, 48, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        const QString picture =
+            QStringLiteral("icons/hicolor/48x48/apps/%1.png").arg(QLatin1String(kDesktopId));
+        QVERIFY(red.save(root.filePath(picture)));
+
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        QIcon::setThemeSearchPaths({root.filePath(QStringLiteral("icons"))});
+        for (const QIcon& icon : {ThemedProgramIcon(), ThemedTrayIcon()}) {
+            QCOMPARE(icon.name(), QString::fromLatin1(kDesktopId));
+            QCOMPARE(icon.pixmap(QSize(48, 48), 1.0).toImage().pixelColor(24, 24), QColor(Qt::red));
+        }
+
+        QIcon::setThemeSearchPaths({root.filePath(QStringLiteral("nothing here"))});
+        const QImage compiledIn = ProgramIcon().pixmap(QSize(48, 48), 1.0).toImage();
+        QCOMPARE(ThemedProgramIcon().pixmap(QSize(48, 48), 1.0).toImage(), compiledIn);
+        QCOMPARE(ThemedTrayIcon().pixmap(QSize(48, 48), 1.0).toImage(),
+                 TrayIcon().pixmap(QSize(48, 48), 1.0).toImage());
+        QVERIFY(ThemedProgramIcon().availableSizes().contains(QSize(24, 24)));
+
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
     }
 };
 

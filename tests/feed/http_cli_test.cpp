@@ -296,6 +296,78 @@ TEST(HttpCliRaw, AStalledAnswerTimesOut) {
                                  "digo 10060)");
 }
 
+// The stall limit means "no byte for that long": a transfer that sends a byte now and then, at
+// less than a byte a second on average, is never cut; one that falls silent is.
+TEST(HttpCliRaw, TheStallLimitCutsOnlyASilentConnection) {
+    struct Case {
+        const char* name;
+        std::vector<test::RawHttpServer::Step> steps;
+        int errCode;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"slow but live, head and body",
+         {{"HTTP/1.0 2", 1100ms}, {"00 OK\r\nContent-Length: 2\r\n\r\n", 1100ms}, {"a", 1100ms}, {"b", 0ms}},
+         0,
+         "ab"},
+        {"silent after the first byte of the body",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\na", 30s}},
+         10060,
+         "a"},
+        {"silent in the middle of the head", {{"HTTP/1.0 200 OK\r\nContent-", 30s}}, 10060, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawHttpServer raw(c.steps);
+        HttpCli client;
+        client.SetStallTimeout(2s);
+        const Transfer transfer = Fetch(client, raw.Url());
+        EXPECT_EQ(transfer.errCode, c.errCode);
+        EXPECT_EQ(transfer.body, c.body);
+    }
+}
+
+// Answers that break the rules of HTTP each end with a reason that says what happened.
+TEST(HttpCliRaw, BrokenAnswersGetTheirTrueReason) {
+    const std::string longLine(1 << 20, 'a');
+    struct Case {
+        const char* name;
+        std::string answer;
+        int errCode;
+        int statusCode;
+        std::string reason;
+    };
+    const std::string badAnswer = "Invalid answer from the server (C\xC3\xB3"
+                                  "digo 20006)";
+    const std::string headerTooLong = "Header of the answer too long (C\xC3\xB3"
+                                      "digo 20010)";
+    const std::vector<Case> cases = {
+        {"chunk size that is no number",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nxx\r\n0\r\n\r\n",
+         kErrBadResponse, 200, badAnswer},
+        {"chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXX\r\n0\r\n\r\n", kErrBadResponse,
+         200, badAnswer},
+        {"status 099", "HTTP/1.0 099 Odd\r\nContent-Length: 2\r\n\r\nok", 0, 99, "Code 99"},
+        {"status 42", "HTTP/1.0 42 Odd\r\n\r\n", 0, 42, "Code 42"},
+        {"no status line at all", "<rss>no head</rss>\n", kErrBadResponse, 0, badAnswer},
+        {"status of four digits", "HTTP/1.0 1000 Odd\r\n\r\n", kErrBadResponse, 0, badAnswer},
+        {"1 MB header line", "HTTP/1.0 200 OK\r\nX-Long: " + longLine + "\r\n\r\nok", kErrHeaderTooLong, 200,
+         headerTooLong},
+        {"1 MB status line", "HTTP/1.0 200 " + longLine + "\r\n\r\nok", kErrHeaderTooLong, 0, headerTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawHttpServer raw({{c.answer, 0ms}});
+        HttpCli client;
+        const Transfer transfer = Fetch(client, raw.Url());
+        EXPECT_EQ(transfer.errCode, c.errCode);
+        EXPECT_EQ(transfer.statusCode, c.statusCode);
+        EXPECT_EQ(transfer.Reason(), c.reason);
+        EXPECT_FALSE(RequestOutcome(transfer.errCode, transfer.statusCode).Success);
+    }
+}
+
 TEST(HttpCliRaw, AServerThatNeverAnswersTimesOut) {
     test::RawHttpServer raw({{"", 30s}});
     HttpCli client;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 namespace quillfox {
 namespace {
@@ -83,8 +84,35 @@ TEST(TransportErrorText, NamesTheSocketFamilyAndOurOwnFailures) {
     EXPECT_EQ(TransportErrorText(10065), "No route to host");
     EXPECT_EQ(TransportErrorText(11001), "Host not found");
     EXPECT_EQ(TransportErrorText(kErrTooManyRedirects), "Too many redirections");
+    EXPECT_EQ(TransportErrorText(kErrBadResponse), "Invalid answer from the server");
+    EXPECT_EQ(TransportErrorText(kErrHeaderTooLong), "Header of the answer too long");
     EXPECT_EQ(TransportErrorText(1), "Not a WinSock error");
     EXPECT_EQ(TransportErrorText(10000), "Not a WinSock error");
+}
+
+TEST(StatusOfStatusLine, ReadsTheStatusOfAWholeStatusLineOnly) {
+    struct Case {
+        const char* line;
+        std::optional<int> status;
+    };
+    const Case cases[] = {
+        {"HTTP/1.0 099 Odd\r\n", 99},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2", 200},
+        {"HTTP/1.0 42\r\n", 42},
+        {"HTTP/2 0 \r\n", 0},
+        {"HTTP/1.0   7 spaced\r\n", 7},
+        {"HTTP/1.0 09", std::nullopt}, // cut short: the status may go on
+        {"HTTP/1.0 1000 Odd\r\n", std::nullopt},
+        {"HTTP/1.0 2x0 Odd\r\n", std::nullopt},
+        {"HTTP/1.0 \r\n", std::nullopt},
+        {"HTTP/ 200 OK\r\n", std::nullopt},
+        {"HTTP/1.0200 OK\r\n", std::nullopt},
+        {"http/1.0 200 OK\r\n", std::nullopt},
+        {"\x16\x03\x03\x00\x2a", std::nullopt}, // a TLS record
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusOfStatusLine(c.line), c.status) << c.line;
 }
 
 TEST(WinSockCodeFromErrno, MapsSocketErrors) {

@@ -137,6 +137,26 @@ TEST(ParseFeedTest, DecodesReferencesInsideCdataSections) {
     EXPECT_TRUE(bad.items->empty());
 }
 
+TEST(ReadFeedTest, LinksAndImageAddressesOpenWithTheirReferencesDecoded) {
+    // The repair wraps addresses in CDATA sections as they stand; the records hold them decoded.
+    const FeedReading reading =
+        ReadFeed("<rss version=\"2.0\"><channel><title>C</title>\n"
+                 "<link>http://c.example/?a=1&amp;b=2</link>\n"
+                 "<image><url>http://c.example/logo?s=1&amp;t=&#x32;</url><title>L</title>"
+                 "<link>http://c.example/?x=&lt;y&gt;</link></image>\n"
+                 "<item><title>I&amp;amp;J</title><link>http://c.example/i?a=1&amp;amp;b=2&c</link></item>\n"
+                 "<item><title>K</title><link><![CDATA[http://c.example/k?a=1&b=&#38;]]></link></item>\n"
+                 "</channel></rss>\n");
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    EXPECT_EQ(reading.head.Link, "http://c.example/?a=1&b=2");
+    EXPECT_EQ(reading.head.Image.Url, "http://c.example/logo?s=1&t=2");
+    EXPECT_EQ(reading.head.Image.Link, "http://c.example/?x=<y>");
+    ASSERT_EQ(reading.items->size(), 2u);
+    EXPECT_EQ((*reading.items)[0].Link, "http://c.example/i?a=1&amp;b=2&c");
+    EXPECT_EQ((*reading.items)[0].Title, "I&amp;J"); // only addresses are decoded here
+    EXPECT_EQ((*reading.items)[1].Link, "http://c.example/k?a=1&b=&");
+}
+
 TEST(ParseFeedTest, OneChannelChildGivesProgressTotalZero) {
     const ParseResult result = ParseText("<rss><channel>\n  <title>C</title>\n</channel></rss>");
     EXPECT_EQ(result.progressTotal, 0);

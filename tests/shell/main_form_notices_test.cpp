@@ -13,13 +13,18 @@
 #include "support/main_form_harness.h"
 #include "support/xdg_home.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace quillfox;
@@ -140,6 +145,68 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY(boxes_->shown.isEmpty());
         QVERIFY(browser_->Opened().empty());
+    }
+
+    // A 950 KB daily message and a long version once made a box far taller than the screen: with
+    // the real message boxes, every box of the notices fits on the screen.
+    void hugeNoticesShowInBoxesThatFitTheScreen_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("words") << "news ";
+        QTest::newRow("one long word") << "news";
+    }
+
+    void hugeNoticesShowInBoxesThatFitTheScreen() {
+        QFETCH(QString, unit);
+        std::string message;
+        while (message.size() < 950 * 1024)
+            message += unit.toStdString();
+        updateFile_ =
+            "[Signature]\nName=Quillfox\n[Updates]\nBuild=020000\nVersion=" + std::string(5000, '9') +
+            "\n[Home]\nPopupMsg=" + message + "\n";
+        boxes_.reset(); // the real boxes
+        QList<QRect> boxes;
+        QList<QRect> screens;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            boxes.append(box->frameGeometry());
+            screens.append(box->screen()->availableGeometry());
+            box->done(QMessageBox::No);
+        });
+        closer.start(100);
+        auto form = StartedWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 10000);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            QVERIFY2(screens[i].contains(boxes[i]), qPrintable(QString("box %1 at %2,%3 %4x%5")
+                                                                   .arg(i)
+                                                                   .arg(boxes[i].x())
+                                                                   .arg(boxes[i].y())
+                                                                   .arg(boxes[i].width())
+                                                                   .arg(boxes[i].height())));
+        QVERIFY(form->isVisible());
+    }
+
+    // A sealed proxy password whose key is gone is used as empty, the user is told once, and the
+    // sealed value stays in the file.
+    void aPasswordThatCannotBeOpenedIsToldOnceAndKept() {
+        const std::string sealed(56, 'A');
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\nAuthenticate=1\nUsername=alice\n"
+                      "Password=" +
+                      sealed + "\n");
+        auto form = StartedWindow();
+        QTest::qWait(500);
+        QCOMPARE(boxes_->shown.size(), 1);
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[0].text,
+                 QString::fromStdString(UnopenedPasswordMessage(test::MainFormSettingsFile())));
+        QCOMPARE(form->Values.ProxySettings.Password, std::string());
+        form->close();
+        QCOMPARE(boxes_->shown.size(), 1);
+        std::ifstream in(test::MainFormSettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY(text.find("Password=" + sealed + "\n") != std::string::npos);
     }
 
     // Show on an item without a description opens its link; the news button opens the service.

@@ -10,10 +10,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace quillfox {
@@ -203,9 +206,10 @@ TEST_F(SettingsFileTest, PlainTextPasswordIsReadAndWrittenBackProtected) {
     EXPECT_EQ(fs::file_size(keyFile), 32u);
     EXPECT_EQ(Load().ProxySettings.Password, "open sesame");
 
-    // Another user's key (here: a new key) does not open it; the value is then taken as it is.
+    // Without its key the sealed value is not taken for the password: it reads as empty.
     fs::remove(keyFile);
-    EXPECT_EQ(Load().ProxySettings.Password, stored);
+    EXPECT_EQ(Load().ProxySettings.Password, "");
+    EXPECT_TRUE(Load().PasswordUnopened);
 }
 
 TEST_F(SettingsFileTest, ProtectedValuesDifferEachTimeAndEmptyStaysEmpty) {
@@ -219,6 +223,25 @@ TEST_F(SettingsFileTest, ProtectedValuesDifferEachTimeAndEmptyStaysEmpty) {
     for (const std::string& notProtected :
          std::vector<std::string>{"", "pw", "cHc=", "not base64!", std::string(100, 'A')})
         EXPECT_EQ(UnprotectPassword(notProtected, keyFile), std::nullopt) << notProtected;
+}
+
+TEST_F(SettingsFileTest, OnlyBase64OfANonceAndABoxIsSealedData) {
+    const TProtectedPassword sealed = ProtectPassword("pw", PasswordKeyFile(file_));
+    struct Case {
+        std::string stored;
+        bool sealed;
+    };
+    const Case cases[] = {
+        {sealed.Stored, true},
+        {std::string(56, 'A'), true},           // 42 bytes: nonce, authenticator and two more
+        {std::string(52, 'A'), false},          // 39 bytes: too short for a nonce and an authenticator
+        {std::string(52, 'A') + "A=AA", false}, // padding inside the text
+        {sealed.Stored + "\n", false},          // anything after the Base64
+        {"open sesame", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSealedForm(c.stored), c.sealed) << c.stored;
 }
 
 TEST_F(SettingsFileTest, NormalSaveKeepsKeysOfOtherBuilds) {
@@ -280,6 +303,211 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, "Cannot write the file \"" + file_ + "\": File too large.");
     EXPECT_EQ(ReadAll(file_), old);
+}
+
+// The ways a key can be lost: gone, replaced by another, unreadable, or a link in its place.
+TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) {
+    const fs::path keyFile = PasswordKeyFile(file_);
+    test::TempDir elsewhere;
+    const std::vector<std::pair<const char*, std::function<void()>>> losses = {
+        {"key removed", [&] { fs::remove(keyFile); }},
+        {"another key", [&] { WriteAll(keyFile, std::string(32, 'k')); }},
+        {"key unreadable", [&] { fs::permissions(keyFile, fs::perms::none); }},
+        {"link in place of the key",
+         [&] {
+             fs::copy_file(keyFile, elsewhere.path() / "key", fs::copy_options::overwrite_existing);
+             fs::remove(keyFile);
+             fs::create_symlink(elsewhere.path() / "key", keyFile);
+         }},
+    };
+    for (const auto& [name, loseKey] : losses) {
+        SCOPED_TRACE(name);
+        fs::remove(keyFile);
+        TSettings settings = DefaultSettings(kScreen);
+        settings.ProxySettings = {false, true, "proxy.invalid", "8080", true, "alice", "secret"};
+        ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+        const std::string key = ReadAll(keyFile);
+        const std::string sealedText = ReadAll(file_);
+
+        loseKey();
+        TSettings loaded;
+        {
+            WithoutFileAccessOverride asUser;
+            loaded = Load();
+            EXPECT_EQ(loaded.ProxySettings.Password, "");
+            EXPECT_TRUE(loaded.PasswordUnopened);
+            // Neither a close nor the rewrite of a new version seals it anew or drops it.
+            ASSERT_TRUE(SaveSettings(file_, loaded).Ok);
+            EXPECT_EQ(ReadAll(file_), sealedText);
+            ASSERT_TRUE(SaveSettings(file_, loaded, TSaveMode::Fresh).Ok);
+            EXPECT_EQ(ReadAll(file_), sealedText);
+        }
+
+        // With its key back, the password is there again.
+        fs::remove(keyFile);
+        WriteAll(keyFile, key);
+        const TSettings restored = Load();
+        EXPECT_EQ(restored.ProxySettings.Password, "secret");
+        EXPECT_FALSE(restored.PasswordUnopened);
+    }
+
+    // A password typed anew replaces the one that could not be opened.
+    TSettings loaded = Load();
+    fs::remove(keyFile);
+    loaded = Load();
+    loaded.ProxySettings.Password = "fresh";
+    ASSERT_TRUE(SaveSettings(file_, loaded).Ok);
+    EXPECT_EQ(Load().ProxySettings.Password, "fresh");
+    EXPECT_FALSE(Load().PasswordUnopened);
+}
+
+// A link in place of the key file is neither read nor followed: the new key replaces the link,
+// and the file it pointed to keeps its content and mode.
+TEST_F(SettingsFileTest, ALinkInPlaceOfTheKeyFileIsReplacedAndItsTargetLeftAlone) {
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.path() / "some-key";
+    const std::string outsideKey(32, 'o');
+    WriteAll(outside, outsideKey);
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    const fs::path keyFile = PasswordKeyFile(file_);
+    fs::create_symlink(outside, keyFile);
+
+    TSettings settings = DefaultSettings(kScreen);
+    settings.ProxySettings = {false, true, "proxy.invalid", "8080", true, "alice", "secret"};
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    EXPECT_FALSE(fs::is_symlink(keyFile));
+    EXPECT_EQ(ModeOf(keyFile), 0600u);
+    EXPECT_EQ(ReadAll(outside), outsideKey);
+    EXPECT_EQ(ModeOf(outside), 0644u);
+    EXPECT_EQ(Load().ProxySettings.Password, "secret");
+}
+
+TEST_F(SettingsFileTest, TheFirstOccurrenceOfAKeyOrSectionWinsAndASaveKeepsOnlyIt) {
+    WriteAll(file_, "[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\nAddress=first.invalid\n"
+                    "address=second.invalid\nHandAdded=1\n[Miscellaneous]\nSelTopic=2\n[Proxy]\nPort=9\n"
+                    "HandAdded=2\nLate=1\n[MISCELLANEOUS]\nSelTopic=5\n");
+    const TSettings settings = Load();
+    EXPECT_EQ(settings.ProxySettings.Address, "first.invalid");
+    EXPECT_EQ(settings.ProxySettings.Port, "");
+    EXPECT_EQ(settings.SelTopic, 2);
+
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    const std::string text = ReadAll(file_);
+    EXPECT_NE(text.find("HandAdded=1\n"), std::string::npos);
+    for (const char* dropped : {"second.invalid", "HandAdded=2", "Late=", "SelTopic=5"})
+        EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
+    EXPECT_EQ(text.find("[Proxy]"), text.rfind("[Proxy]"));
+    EXPECT_EQ(Load(), settings);
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SettingsFileTest, StaleFilesOfAnEarlierSaveAreRemovedAndNothingElse) {
+    const fs::path folder = fs::path(file_).parent_path();
+    const std::vector<std::string> others = {".quillfox.ini.saving-", ".quillfox.ini.saving-1234567",
+                                             "quillfox.ini.backup", "quillfox.ini.saving-AbC123"};
+    for (const std::string& name : others)
+        WriteAll(folder / name, "someone's file");
+    WriteAll(folder / ".quillfox.ini.saving-AbC123", "Password=sealed");
+    fs::create_directory(folder / ".quillfox.ini.saving-Dir123");
+    ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+
+    std::vector<std::string> expected = others;
+    expected.push_back(".quillfox.ini.saving-Dir123");
+    expected.push_back("quillfox.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(folder), expected);
+}
+
+// A save killed at any moment leaves the old or the new file whole, and nothing beside it that
+// the next save does not remove.
+TEST_F(SettingsFileTest, KillsDuringSavesLeaveAWholeFileAndNoStrayFiles) {
+    TSettings settings = DefaultSettings(kScreen);
+    settings.ProxySettings = {false, true, "proxy.invalid", "8080", true, "alice", "secret"};
+    settings.DateShown = std::string(20000, 'd'); // a longer write, so kills land inside it
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    const fs::path folder = fs::path(file_).parent_path();
+
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                settings.SelTopic = i % 9;
+                SaveSettings(file_, settings);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(500 + (round * 397) % 4000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const TSettings read = Load();
+        EXPECT_EQ(read.Version, "010000");
+        EXPECT_EQ(read.ProxySettings.Password, "secret");
+        EXPECT_EQ(read.DateShown, settings.DateShown);
+    }
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"password.key", "quillfox.ini"}));
+}
+
+TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALinkAndOnlyItsTargetIsWritten) {
+    test::TempDir elsewhere;
+    const fs::path target = elsewhere.path() / "quillfox-dotfile.ini";
+    WriteAll(target, "[Quillfox]\nVersion=010000\n[Mine]\nKey=1\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    fs::create_symlink(target, file_);
+
+    TSettings settings = Load();
+    settings.SelTopic = 3;
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(fs::read_symlink(file_), target);
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_NE(ReadAll(target).find("[Mine]\nKey=1"), std::string::npos);
+    EXPECT_EQ(Load().SelTopic, 3);
+    EXPECT_EQ(NamesIn(elsewhere.path()), std::vector<std::string>{"quillfox-dotfile.ini"});
+
+    // A read-only target is never made writable through the link, yet still replaced.
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+    ClearReadOnly(file_);
+    EXPECT_EQ(ModeOf(target), 0440u);
+    settings.SelTopic = 4;
+    {
+        WithoutFileAccessOverride asUser;
+        ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    }
+    EXPECT_EQ(ModeOf(target), 0440u);
+    EXPECT_EQ(Load().SelTopic, 4);
+    EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+TEST_F(SettingsFileTest, ALinkToAMissingFileMakesItPrivately) {
+    const fs::path folder = fs::path(file_).parent_path();
+    fs::create_directory(folder / "real");
+    fs::create_symlink("real/settings.ini", file_); // relative to the link's folder
+    TSettings settings = DefaultSettings(kScreen);
+    settings.SelTopic = 7;
+    ASSERT_TRUE(SaveSettings(file_, settings).Ok);
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(ModeOf(folder / "real" / "settings.ini"), 0600u);
+    EXPECT_EQ(Load().SelTopic, 7);
+}
+
+TEST_F(SettingsFileTest, ALinkLoopIsReportedAndNothingIsWritten) {
+    const fs::path folder = fs::path(file_).parent_path();
+    fs::create_symlink("loop-b", file_);
+    fs::create_symlink("quillfox.ini", folder / "loop-b");
+    const TWriteResult result = SaveSettings(file_, DefaultSettings(kScreen));
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message, "Cannot write the file \"" + file_ + "\": Too many levels of symbolic links.");
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"loop-b", "quillfox.ini"}));
 }
 
 TEST_F(SettingsFileTest, BinaryGarbageReadsAsDefaults) {

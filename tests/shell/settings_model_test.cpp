@@ -21,7 +21,7 @@ SettingsLookup LookupIn(const Values& values) {
     };
 }
 
-std::string PlainPassword(std::string_view stored) { return "opened:" + std::string(stored); }
+TOpenedPassword PlainPassword(std::string_view stored) { return {"opened:" + std::string(stored)}; }
 
 constexpr TScreenSize kScreen{1024, 768};
 

@@ -2,6 +2,7 @@
 #include "update/update_controller.h"
 
 #include "common/program_texts.h"
+#include "feed/raw_http_server.h"
 #include "support/temp_dir.h"
 #include "support/tinyproxy.h"
 #include "update_test_server.h"
@@ -147,6 +148,40 @@ TEST_F(SrvcThreadTest, StopAbortsASlowBodyDeletesThePartialFileAndStillRunsTheCo
     EXPECT_FALSE(fs::exists(FileName()));
     QCoreApplication::processEvents();
     EXPECT_EQ(download.ends, 0); // a stopped thread does not report its end
+}
+
+// The stall limit means "no byte for that long": a body that trickles in, one byte at a time,
+// arrives whole; one that falls silent fails the download and leaves no file.
+TEST_F(SrvcThreadTest, TheStallLimitCutsOnlyASilentConnection) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::vector<test::RawHttpServer::Step> steps;
+        bool succeeded;
+    };
+    const std::vector<Case> cases = {
+        {"slow but live",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n", 400ms},
+          {"[", 400ms},
+          {"S", 400ms},
+          {"]", 400ms},
+          {"\n", 0ms}},
+         true},
+        {"silent", {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n[", 30s}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawHttpServer raw(c.steps);
+        Download download(raw.Url(), FileName());
+        download.thread->SetStallTimeout(800ms);
+        ASSERT_TRUE(download.RunToEnd());
+        EXPECT_EQ(download.result, c.succeeded);
+        EXPECT_EQ(fs::exists(FileName()), c.succeeded);
+        if (c.succeeded) {
+            EXPECT_EQ(FileText(FileName()), "[S]\n");
+        }
+        fs::remove(FileName());
+    }
 }
 
 TEST_F(SrvcThreadTest, ThreadTerminatedBeforeItStartsDoesNothing) {

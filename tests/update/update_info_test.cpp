@@ -220,6 +220,19 @@ std::vector<ReadingCase> ReadingCases() {
          {{Kind::uaShowError, closedMessage, ""},
           {Kind::uaOpenAddress, "", kHome},
           {Kind::uaShowInformation, "Hi", ""}}},
+        {"ASecondSignatureDoesNotMakeAForeignFilePass",
+         "[Signature]\nName=Otherfox\nName=Quillfox\n[Home]\nPopupMsg=Hi\n[Signature]\nName=Quillfox\n",
+         Fresh(),
+         MakePopups(kHome, "", "", "", "", kToday),
+         false,
+         {}},
+        {"TheFirstOccurrenceOfAKeyOrSectionWins",
+         sig + "[Updates]\nBuild=010000\nBuild=020000\n[Home]\nPopupMsg=First\nPopupMsg=Second\n"
+               "[Updates]\nBuild=030000\n[Home]\nPopupUrl=https://late.example\n",
+         Fresh(),
+         MakePopups(kHome, "First", "", "", "", kToday),
+         false,
+         {{Kind::uaShowInformation, "First", ""}}},
         {"ByteOrderMarkAndQuotesAreTolerated",
          "\xEF\xBB\xBF[Signature]\r\nName=\"Quillfox\"\r\n[Updates]\r\nBuild=010000\r\n[Home]\r\nPopupMsg="
          "\"Hi there\"\r\n",
@@ -310,6 +323,50 @@ TEST(ApplyUpdateInfo, HugeCountFindsItsEntryWithoutWalkingEveryNumber) {
     const TUpdateInfoResult result = ApplyUpdateInfo(source, "Quillfox", "010000", Fresh(), kToday);
     EXPECT_TRUE(result.VersionClosed);
     EXPECT_LT(source.read.size(), 10u);
+}
+
+TEST(CutNoticeText, LongTextsAreCutToTheirLengthWithoutSplittingACharacter) {
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const std::string ellipsis = "\u2026";
+    const Case cases[] = {
+        {"", 5, ""},
+        {"short", 5, "short"},
+        {"longer", 5, "long" + ellipsis},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "\u00e9\u00e9\u00e9\u00e9" + ellipsis},
+        {"abcd\U0001F600xyz", 5, "abcd" + ellipsis},
+        {std::string("ab\xff\xfe\xfd") + "cd", 5, "ab\xff\xfe" + ellipsis},
+        {"ab", 0, ""},
+        {"abc", 1, ellipsis},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutNoticeText(c.text, c.max), c.expected) << c.text << " " << c.max;
+}
+
+// A 950 KB message made a box far taller than any screen: the notices are cut to a readable
+// length, and the build is still compared whole.
+TEST(ApplyUpdateInfo, HugeNoticesAreCutToAReadableLength) {
+    const std::string words = [] {
+        std::string text;
+        while (text.size() < 950 * 1024)
+            text += "news ";
+        return text;
+    }();
+    const std::string longBuild = "010000" + std::string(5000, '9');
+    const auto source = ParseUpdateInfo("[Signature]\nName=Quillfox\n[Updates]\nBuild=" + longBuild +
+                                        "\nVersion=" + words + "\n[Home]\nPopupMsg=" + words + "\n");
+    const TUpdateInfoResult result = ApplyUpdateInfo(*source, "Quillfox", "010000", Fresh(), kToday);
+    ASSERT_EQ(result.Actions.size(), 2u);
+    const std::string cutMessage = words.substr(0, kMaxNoticeLength - 1) + "\u2026";
+    EXPECT_EQ(result.Popups.PopupMsg, cutMessage);
+    EXPECT_EQ(result.Actions[0], (TUpdateAction{Kind::uaShowInformation, cutMessage, ""}));
+    const std::string prompt = Prompt(words.substr(0, kMaxVersionLength - 1) + "\u2026",
+                                      longBuild.substr(0, kMaxVersionLength - 1) + "\u2026");
+    EXPECT_EQ(result.Actions[1], (TUpdateAction{Kind::uaAskUpdate, prompt, ""}));
+    EXPECT_LT(prompt.size(), 200u);
 }
 
 TEST(UpdateInfoUrl, BuiltInAddressIsHttps) {

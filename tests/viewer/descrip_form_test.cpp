@@ -3,6 +3,7 @@
 #include "rss/rss_records.h"
 #include "viewer/about_page.h"
 #include "viewer/descrip_form.h"
+#include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
 #include "viewer/item_page.h"
 
@@ -11,8 +12,14 @@
 #include "support/test_paths.h"
 #include "support/tinyproxy.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -63,8 +70,9 @@ struct TTestProgram {
                 [this](const std::string& address) { openedAddresses.push_back(address); }};
     }
     TDescripForm* Open() { return OpenDescripForm(form, Context(), nullptr); }
-    TDescripForm* Show(const TRssItem* item, const std::string& language) {
-        return ShowRssItem(form, Context(), nullptr, item, language);
+    TDescripForm* Show(const TRssItem* item, const std::string& language,
+                       const std::string& channelLink = {}) {
+        return ShowRssItem(form, Context(), nullptr, item, language, channelLink);
     }
 };
 
@@ -170,6 +178,7 @@ class DescripFormTest : public QObject {
 private:
     test::HttpTestServer server_;
     std::atomic<bool> releaseSlowPage_{false};
+    std::atomic<int> frameRequests_{0};
 
 private Q_SLOTS:
     void initTestCase() {
@@ -198,6 +207,15 @@ private Q_SLOTS:
                                                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                               return false; // the connection ends before the page is complete
                                           });
+        });
+        // A frame's content (a video or a card) and a page that embeds it.
+        http.Get("/frame", [this](const httplib::Request&, httplib::Response& response) {
+            ++frameRequests_;
+            response.set_content("<html><body>frame</body></html>", "text/html");
+        });
+        http.Get("/news/followed", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>Followed <iframe src=\"/frame\"></iframe></body></html>",
+                                 "text/html");
         });
         server_.Start();
     }
@@ -407,9 +425,13 @@ private Q_SLOTS:
         QVERIFY(bar->Position() > 0 && bar->Position() < 100);
         QTest::mouseMove(form->StopButton(), QPoint(12, 12)); // shows the hot picture
         QTRY_VERIFY(form->StopButton()->underMouse());
+        // Off the link, the status line shows the state of the load.
+        QTRY_COMPARE(form->StatusLabel()->text(),
+                     QStringLiteral("Opening page %1...").arg(QString::fromStdString(server_.Url("/slow"))));
         SaveScreenshot(form, "slow_load.png");
         form->StopButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
+        QTRY_COMPARE(form->StatusLabel()->text(), QStringLiteral("Stopped"));
         QVERIFY(!form->StopButton()->isEnabled());
         QVERIFY(!bar->isVisible());
         QCOMPARE(bar->Position(), 0);
@@ -494,6 +516,27 @@ private Q_SLOTS:
         QCOMPARE(errors[0], QStringLiteral("Cannot create file \"%1\". No such file or directory")
                                 .arg(QString::fromStdString(unwritable)));
         QCOMPARE(questions.size(), size_t(3));
+
+        // The page's menu offers only entries that work; its Save is the window's own.
+        QWebEnginePage* page = form->WebBrowser()->page();
+        QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                entries.append(action);
+        }
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries[0], page->action(QWebEnginePage::Back));
+        QCOMPARE(entries[1], page->action(QWebEnginePage::Forward));
+        QCOMPARE(entries[2], page->action(QWebEnginePage::SelectAll));
+        QCOMPARE(entries[3]->text(), QStringLiteral("Save this page..."));
+        const size_t offeredBefore = offered.size();
+        answer = {QString(), 1}; // the user cancels
+        entries[3]->trigger();
+        QCOMPARE(offered.size(), offeredBefore + 1);
+        menu->close();
         form->close();
         QTRY_VERIFY(program.form.isNull());
     }
@@ -578,6 +621,165 @@ private Q_SLOTS:
 
         program.proxy = TProxy{};
         form->ProxySettingsChanged();
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void itemPagesResolveRelativeLinksAndLoadNoFrames() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 600, 500};
+        const QString frame = QString::fromStdString(server_.Url("/frame"));
+        // A relative item link: links resolve against the channel's link.
+        const std::string description =
+            "<script>document.title='script ran'</script>"
+            "<a id=\"relative\" href=\"followed\">relative</a>"
+            "<iframe width=\"400\" height=\"300\" src=\"/frame\"></iframe>"
+            "<iframe src=\"/frame?&quot;&gt;&lt;i&gt;x&lt;/i&gt;\"></iframe>"
+            "<iframe src=\"javascript:parent.document.title='frame ran'\"></iframe>"
+            "<iframe srcdoc=\"&lt;p&gt;inline&lt;/p&gt;\"></iframe>";
+        const TRssItem item{"Frames", description, "story/1", "", ""};
+        TDescripForm* form = program.Show(&item, "en", server_.Url("/news/index.xml"));
+        QVERIFY(form != nullptr);
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        QVERIFY(finished.wait(EngineTimeout));
+        QTRY_COMPARE(form->StatusLabel()->text(), QStringLiteral("Done"));
+
+        // Every frame gave way to a link to its web address, or went; none was requested.
+        QTRY_COMPARE(
+            RunInIsolatedWorld(form, QStringLiteral("document.querySelectorAll('iframe,frame').length"))
+                .toInt(),
+            0);
+        const QStringList links =
+            RunInIsolatedWorld(form, QStringLiteral("Array.from(document.links).map(a => a.href + ' ' + "
+                                                    "a.textContent)"))
+                .toStringList();
+        const QString markup = frame + QStringLiteral("?%22%3E%3Ci%3Ex%3C/i%3E");
+        QCOMPARE(links, (QStringList{QString::fromStdString(server_.Url("/news/followed")) + " relative",
+                                     frame + ' ' + frame, markup + ' ' + markup,
+                                     QString::fromStdString(server_.Url("/news/story/1")) + " [+]"}));
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.querySelectorAll('i').length")).toInt(),
+                 0);
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
+        QTest::qWait(500);
+        QCOMPARE(frameRequests_.load(), 0);
+
+        // Where Verdana and Arial are missing, the page is drawn in a sans face.
+        const auto width = [form](const QString& family) {
+            return RunInIsolatedWorld(
+                       form,
+                       QStringLiteral("(function(){var f=document.querySelector('font[face=Verdana]');"
+                                      "var s=document.createElement('span');s.textContent='Mmmwwwiiilll';"
+                                      "if('%1')s.style.fontFamily='%1';f.appendChild(s);"
+                                      "var w=s.getBoundingClientRect().width;s.remove();return w;})()")
+                           .arg(family))
+                .toDouble();
+        };
+        const QString fallback = TDescripPage::SansFallbackFamily();
+        QCOMPARE(width(QString()), width(fallback));
+        if (fallback == QStringLiteral("DejaVu Sans"))
+            QVERIFY(width(QString()) != width(QStringLiteral("DejaVu Serif")));
+
+        // The relative link opens its page in the window, which loads its frames as a browser does.
+        finished.clear();
+        ClickElement(form, QStringLiteral("relative"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/news/followed"))));
+        QTRY_COMPARE(frameRequests_.load(), 1);
+        // Back on the generated page, frames stay unloaded and scripts off.
+        finished.clear();
+        form->BackButton()->click();
+        QVERIFY(finished.wait(EngineTimeout));
+        QTest::qWait(500);
+        QCOMPARE(frameRequests_.load(), 1);
+        QCOMPARE(
+            RunInIsolatedWorld(form, QStringLiteral("document.querySelectorAll('iframe').length")).toInt(),
+            0);
+        QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
+
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void aNewWindowShowsThePageColourFromTheFirstFrame() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 30, 30, 400, 300};
+        const TRssItem item{"Colour", "<p>Text</p>", "", "", ""};
+        TDescripForm* form = program.Show(&item, "");
+        QVERIFY(form != nullptr);
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        QScreen* screen = form->screen();
+        int samples = 0;
+        while (finished.isEmpty() && samples < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!form->isVisible() || form->WebBrowser() == nullptr)
+                continue;
+            const QPoint spot = form->WebBrowser()->mapToGlobal(
+                QPoint(form->WebBrowser()->width() - 10, form->WebBrowser()->height() - 10));
+            const QColor colour = screen->grabWindow(0, spot.x(), spot.y(), 1, 1).toImage().pixelColor(0, 0);
+            QVERIFY2(colour != QColor(Qt::white), "the page flashed white");
+            ++samples;
+        }
+        QVERIFY(!finished.isEmpty() || finished.wait(EngineTimeout));
+        QVERIFY(samples > 0);
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void saveDialogOpensInTheDocumentsFolderThenTheLastOneUsed() {
+        const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+        const QString elsewhere = QDir::homePath() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(elsewhere));
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(ShowAndWait(form, BuildItemPage("Saved", "Body", "", "", "")));
+
+        // Answers the real dialog once it is open: notes the folder it opened in and saves `name`
+        // in `folder`.
+        QString openedIn;
+        const auto save = [&openedIn](TDescripForm* window, const QString& folder, const QString& name) {
+            openedIn.clear();
+            bool asked = false;
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    asked = true; // no file here exists: a question would be a fault
+                    box->reject();
+                    return;
+                }
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                auto* nameEdit = dialog == nullptr ? nullptr : dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (nameEdit == nullptr || !openedIn.isEmpty())
+                    return;
+                openedIn = dialog->directory().absolutePath();
+                // The user types a new name, which leaves no file of the list selected, and
+                // presses Save (queued, so that this timer can still answer a question).
+                if (auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                    files->clearSelection();
+                nameEdit->setText(folder + '/' + name);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            });
+            answer.start(20);
+            window->SaveBtClick();
+            answer.stop();
+            QVERIFY(!asked);
+            QTRY_VERIFY(QFileInfo::exists(folder + '/' + name + QStringLiteral(".htm")));
+        };
+        save(form, documents, QStringLiteral("first"));
+        QCOMPARE(openedIn, documents);
+        save(form, elsewhere, QStringLiteral("second"));
+        QCOMPARE(openedIn, documents);
+        save(form, elsewhere, QStringLiteral("third"));
+        QCOMPARE(openedIn, elsewhere);
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+
+        // A new window opens the dialog where the last page was saved.
+        form = program.Open();
+        QVERIFY(ShowAndWait(form, BuildItemPage("Saved", "Body", "", "", "")));
+        save(form, documents, QStringLiteral("fourth"));
+        QCOMPARE(openedIn, elsewhere);
         form->close();
         QTRY_VERIFY(program.form.isNull());
     }

@@ -63,3 +63,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemPage, testing::ValuesIn(itemPageCases),
 
 } // namespace
 } // namespace quillfox
+
+namespace quillfox {
+namespace {
+
+TEST(ItemPageBaseAddressTest, IsTheItemsLinkOrElseTheChannelsAbsoluteWebLink) {
+    struct Case {
+        std::string itemLink;
+        std::string channelLink;
+        std::string base;
+    };
+    const Case cases[] = {
+        {"https://a.example/news/1", "https://c.example/", "https://a.example/news/1"},
+        {"HTTP://a.example", "", "HTTP://a.example"},
+        {"/news/1", "http://c.example/feed", "http://c.example/feed"},
+        {"", "http://c.example/", "http://c.example/"},
+        {"news/1", "c.example/feed", ""},
+        {"ftp://a.example/x", "javascript:alert(1)", ""},
+        {"file:///etc/passwd", "data:text/html,x", ""},
+        {"https:///path", "http://", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemPageBaseAddress(c.itemLink, c.channelLink), c.base)
+            << c.itemLink << " " << c.channelLink;
+}
+
+} // namespace
+} // namespace quillfox

@@ -24,10 +24,11 @@ ProgramRun Tool(const QStringList& arguments, const std::string& input = {}) {
     return test::RunProgram(QStringLiteral(QUILLFOX_FEED_TOOL), arguments, input);
 }
 
-// Raw "&" in a link, an escaped entity in a title, a numeric reference in a CDATA section and
-// a second line of a description: the cases the repair exists for.
+// Raw "&" in a link, escaped "&" in a link, an escaped entity in a title, a numeric reference in a CDATA
+// section and a second line of a description: the cases the repair exists for.
 const std::string kFeed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<rss version=\"2.0\"><channel><title>Local &amp; world</title>\n"
+                          "<link>http://127.0.0.1/?a=1&amp;b=2&amp;amp;c</link>\n"
                           "<TTL>30</TTL>\n"
                           "<item><title>First &amp;amp; best</title>\n"
                           "<link>http://127.0.0.1/a?x=1&y=2</link>\n"
@@ -71,6 +72,7 @@ TEST(InspectCommandsTest, ReadWritesTheRecordsAndCaptions) {
     EXPECT_EQ(json["box"], "");
     EXPECT_EQ(json["head"]["title"], "Local & world");
     EXPECT_EQ(json["head"]["ttl"], 30);
+    EXPECT_EQ(json["head"]["link"], "http://127.0.0.1/?a=1&b=2&amp;c"); // references decoded once
     EXPECT_EQ(json["head"]["rssVersion"], "2.0");
     ASSERT_EQ(json["items"].size(), 2u);
     EXPECT_EQ(json["items"][0]["link"], "http://127.0.0.1/a?x=1&y=2");
