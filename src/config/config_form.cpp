@@ -1,6 +1,7 @@
 #include "config/config_form.h"
 
 #include "common/gradient_image.h"
+#include "common/message_box.h"
 #include "common/qt_text.h"
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
@@ -9,7 +10,6 @@
 #include "feed/feed_tables.h"
 #include "feed/system_proxy.h"
 #include "resources/program_pictures.h"
-#include "shell/message_box.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

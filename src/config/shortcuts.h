@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/atomic_file.h"
+#include "common/atomic_file.h"
 
 #include <string>
 #include <string_view>

@@ -208,10 +208,15 @@ void ProgressCylCore::StoreRects() {
 ProgressUpdate ProgressCylCore::UpdateGeometry() {
     StoreRects();
     const int b = B();
-    if (height_ - 2 * b > 0)
-        rowStep_ = static_cast<float>(depth_ / (height_ - 2 * b));
-    if (width_ - 2 * b > 0)
-        columnStep_ = static_cast<float>(depth_ / (width_ - 2 * b));
+    // Each step is a whole number: an integer division, stored as a float.
+    if (height_ - 2 * b > 0) {
+        const int step = depth_ / (height_ - 2 * b);
+        rowStep_ = static_cast<float>(step);
+    }
+    if (width_ - 2 * b > 0) {
+        const int step = depth_ / (width_ - 2 * b);
+        columnStep_ = static_cast<float>(step);
+    }
     return SetPosition(position_);
 }
 

@@ -1,7 +1,7 @@
 #include "controls/title_bar.h"
 
 #include "controls/region_bt.h"
-#include "resources/program_pictures.h"
+#include "controls/region_bt_pictures.h"
 
 #include <QKeySequence>
 #include <QShortcut>

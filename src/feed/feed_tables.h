@@ -5,8 +5,9 @@
 
 namespace quillfox {
 
-// The topics of the news service, indexed by the topic index 0 to 8 that WM_FEEDDOWNLOAD carries
-// and `SelTopic` stores. Topic 1 is the national news of the chosen edition.
+// The topics of the news service, indexed by the topic index 0 to 8 that the main window's
+// FeedDownload work message carries and `SelTopic` stores. Topic 1 is the national news of the
+// chosen edition.
 inline constexpr int kTopicCount = 9;
 extern const std::array<std::string_view, kTopicCount> TopicCaptions;
 extern const std::array<std::string_view, kTopicCount> TopicCodes;

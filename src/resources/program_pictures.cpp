@@ -64,10 +64,6 @@ RegionButtonPictures CloseButtonPictures() { return LoadButton(QStringLiteral("c
 
 RegionButtonPictures MinimizeButtonPictures() { return LoadButton(QStringLiteral("minimize"), false); }
 
-void UsePictures(TRegionBt* button, const RegionButtonPictures& pictures) {
-    button->SetImages(pictures.images, pictures.highResolution);
-}
-
 QIcon ImageListIcon(int index) {
     static const char* const kNames[kImageListCount] = {
         "headlines",           "prompt",         "editions",      "topic_world",

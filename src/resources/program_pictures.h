@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/region_bt_core.h"
+#include "controls/region_bt_pictures.h"
 
 #include <QIcon>
 #include <QImage>
@@ -11,21 +11,10 @@
 
 namespace quillfox {
 
-class TRegionBt;
-
-// The images of a title-bar button: the collection the button works with, and by kind the same
-// pictures drawn at twice the size for high-density screens.
-struct RegionButtonPictures {
-    TBitmaps images;
-    std::array<QImage, 7> highResolution;
-};
-
 // The close button (41 x 17): normal, over, push, disable, mask and clip images.
 RegionButtonPictures CloseButtonPictures();
 // The minimize button (25 x 17): all those but disable.
 RegionButtonPictures MinimizeButtonPictures();
-// Gives a button those pictures.
-void UsePictures(TRegionBt* button, const RegionButtonPictures& pictures);
 
 // The main window's image list: 0 headlines, 1 the topic prompt, 2 editions, 3 ... 11 the nine
 // topics in table order. 16 x 16 with sharp variants for high-density screens.

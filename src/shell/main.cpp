@@ -1,10 +1,10 @@
 // Quillfox Reader: the program entry. One running instance per user; the main window starts
 // hidden and shows itself when its startup timer fires.
 
+#include "common/message_box.h"
 #include "shell/application_setup.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
-#include "shell/message_box.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include "common/gradient_image.h"
+#include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
 #include "controls/progress_cyl.h"
@@ -11,7 +12,6 @@
 #include "resources/program_pictures.h"
 #include "rss/xml_document.h"
 #include "shell/button_glyphs.h"
-#include "shell/message_box.h"
 #include "shell/tray_animation.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/message_box.h"
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
 #include "shell/application_values.h"
-#include "shell/message_box.h"
 #include "shell/settings_file.h"
 
 #include <QPointer>

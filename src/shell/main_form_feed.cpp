@@ -1,6 +1,7 @@
 // The feed chain in the main window: from the topic choice to the listed headlines, one work
 // message a stage, and the Show action on a headline.
 
+#include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
 #include "config/open_address.h"
@@ -14,7 +15,6 @@
 #include "rss/xml_document.h"
 #include "shell/headline_item.h"
 #include "shell/main_form.h"
-#include "shell/message_box.h"
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
 

@@ -1,6 +1,7 @@
 // The main window's start and end: the run-time half of its creation, the deferred startup,
 // the startup timer, a second start's request, and the close path.
 
+#include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
 #include "common/support.h"
@@ -10,7 +11,6 @@
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "shell/main_form.h"
-#include "shell/message_box.h"
 #include "shell/settings_file.h"
 #include "shell/window_placement.h"
 #include "shell/work_messages.h"

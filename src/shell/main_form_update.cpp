@@ -1,10 +1,10 @@
 // The main window's side of the update check: starting it, reading what arrived, and carrying
 // out the notices in order.
 
+#include "common/message_box.h"
 #include "common/qt_text.h"
 #include "config/open_address.h"
 #include "shell/main_form.h"
-#include "shell/message_box.h"
 #include "update/update_controller.h"
 
 namespace quillfox {

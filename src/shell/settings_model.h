@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/window_positions.h"
 #include "feed/feed_tables.h"
 #include "feed/proxy.h"
-#include "shell/window_positions.h"
 
 #include <cstdint>
 #include <functional>

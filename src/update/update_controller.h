@@ -2,9 +2,9 @@
 
 // The update check of one run, as the main window owns it: it starts the background download
 // of the update information, learns of its end, stops it when the window closes, and reads
-// the downloaded file. The main window wires its messages to it: WM_UPDATECHECK calls
-// StartUpdateCheck, UpdateInfoReady posts WM_UPDATEREAD, WM_UPDATEREAD calls ReadUpdateInfo
-// and carries out the result, and the close query calls StopUpdateCheck.
+// the downloaded file. The main window wires its work messages to it: UpdateCheck calls
+// StartUpdateCheck, UpdateInfoReady posts UpdateRead, UpdateRead calls ReadUpdateInfo and
+// carries out the result, and the close query calls StopUpdateCheck.
 
 #include "feed/proxy.h"
 #include "update/popups.h"
@@ -51,7 +51,7 @@ public:
 
 Q_SIGNALS:
     // A usable update information has arrived in UpdateFileName (main thread, from the event
-    // loop, never after StopUpdateCheck). The main window posts WM_UPDATEREAD on it.
+    // loop, never after StopUpdateCheck). The main window posts its UpdateRead work message on it.
     void UpdateInfoReady();
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/window_positions.h"
 #include "feed/proxy.h"
-#include "shell/window_positions.h"
 #include "viewer/page_status.h"
 
 #include <QPointer>

@@ -219,8 +219,20 @@ TEST(XmlDocumentTest, KeepsThePrefixInElementNames) {
     EXPECT_EQ(children[1].NodeName(), "x:y");
 }
 
+// The real-world feeds live in the shared folder beside the repository, never in it: a clone
+// without that folder skips these tests and says why.
+class SharedFeedsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::is_directory(test::SharedFeedsDir()))
+            GTEST_SKIP()
+                << "The real-world feeds are missing: " << test::SharedFeedsDir()
+                << " is not a folder (set QUILLFOX_SHARED_DIR to the shared folder that holds feeds/).";
+    }
+};
+
 // Every real-world feed ends in records or in one of the reading failures.
-TEST(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
+TEST_F(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
     const std::string tail =
         "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n"
         "support@quillfox.example";
@@ -250,7 +262,7 @@ TEST(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
     EXPECT_GT(feeds, 0);
 }
 
-TEST(SharedFeedsTest, WellFormedFeedsGiveTheRecordsTheyHold) {
+TEST_F(SharedFeedsTest, WellFormedFeedsGiveTheRecordsTheyHold) {
     const FeedReading proLinux =
         ReadFeed(ReadFile(test::SharedFeedsDir() / "KDE__syndication__pro-linux.rss091.xml"));
     ASSERT_EQ(proLinux.stage, FeedStage::Ok);

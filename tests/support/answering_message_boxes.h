@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/message_box.h"
+#include "common/message_box.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/atomic_file.h"
+#include "common/atomic_file.h"
 
 #include "common/support.h"
 
