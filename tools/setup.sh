@@ -15,6 +15,9 @@ packages=(
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
+  # the narrow face the windows fall back to, a real window manager for the window tests, and
+  # the display's real pointer for them
+  fonts-dejavu-extra openbox xdotool
 )
 
 missing=()
