@@ -65,7 +65,8 @@ private Q_SLOTS:
         form->close();
     }
 
-    // Past the drag distance the window manager moves the window with the pointer.
+    // Past the drag distance the window manager moves the window with the pointer. It follows
+    // the pointer from where the move started, one step of the drag after the press.
     void titleBarDragMovesTheWindow() {
         TMainForm form;
         form.move(300, 300);
@@ -74,7 +75,11 @@ private Q_SLOTS:
         const QPoint before = form.pos();
         const QPoint grab = form.TopPanel->mapToGlobal(QPoint(100, 10));
         QVERIFY(test::DragPointer(grab, grab + QPoint(120, 90)));
-        QTRY_COMPARE(form.pos(), before + QPoint(120, 90));
+        QTRY_VERIFY(form.pos() != before);
+        QTest::qWait(200);
+        const QPoint moved = form.pos() - before;
+        QVERIFY2(moved.x() >= 120 - 20 && moved.x() <= 120 && moved.y() >= 90 - 20 && moved.y() <= 90,
+                 qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
     }
 
     // Without a tray Minimize iconifies; a second start of the program brings the window back

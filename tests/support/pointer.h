@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 namespace quillfox::test {
 
@@ -27,18 +28,22 @@ inline bool ClickAt(QPoint screen, int count = 1) {
                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
-// Presses the left button at `from`, moves to `to` in steps and releases it there.
+// Presses the left button at `from`, moves to `to` in steps and releases it there. The program
+// takes its events between the steps, as it would while a user drags.
 inline bool DragPointer(QPoint from, QPoint to) {
     if (!MovePointer(from) || !XdoTool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return false;
+    QTest::qWait(100);
     constexpr int steps = 8;
     for (int i = 1; i <= steps; ++i) {
         const QPoint at = from + (to - from) * i / steps;
-        if (!XdoTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                      QString::number(at.y())}))
+        if (!XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}))
             break;
+        QTest::qWait(50);
     }
-    return XdoTool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    const bool released = XdoTool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(100);
+    return released;
 }
 
 } // namespace quillfox::test
