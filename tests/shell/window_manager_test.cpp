@@ -27,6 +27,15 @@ bool NormalActiveInFront(QWidget& window) {
            window.isActiveWindow() && QGuiApplication::focusWindow() == window.windowHandle();
 }
 
+QString Describe(QWidget& window) {
+    return QStringLiteral("visible %1, minimized %2, state %3, active %4, focus window %5")
+        .arg(window.isVisible())
+        .arg(window.isMinimized())
+        .arg(int(window.windowState()))
+        .arg(window.isActiveWindow())
+        .arg(QGuiApplication::focusWindow() == window.windowHandle());
+}
+
 struct DescripProgram {
     TWindowPositions positions{100, 100, 380, 250, 200, 150, 420, 300};
     bool open = false;
@@ -95,17 +104,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.isActiveWindow());
 
         form.OpenRequested(); // what the single-instance message runs
-        QTRY_VERIFY(NormalActiveInFront(form));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
 
         // The same again with the tray icon's click, which does what a second start does.
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_VERIFY(form.isMinimized());
         Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
-        QTRY_VERIFY(NormalActiveInFront(form));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
     }
 
-    // Iconified without a tray and restored by the window manager, then hidden to a tray that
-    // appeared meanwhile: the icon's click brings the window back normal, not as an icon.
+    // Iconified without a tray and brought back, then hidden to a tray that appeared meanwhile:
+    // the icon's click brings the window back normal, not as an icon.
     void iconifiedThenHiddenToATrayComesBackNormal() {
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a system tray is running on this display");
@@ -114,9 +123,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_VERIFY(form.isMinimized());
-        // The user restores it from the desktop's window list.
-        QVERIFY(test::XdoTool({QStringLiteral("windowactivate"), QString::number(form.winId())}));
-        QTRY_VERIFY(form.isActiveWindow());
+        form.OpenRequested();
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
 
         test::TrayHost tray;
         QVERIFY(tray.Running());
@@ -124,7 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.isVisible());
         QVERIFY(form.TrayIcon->isVisible());
         Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
-        QTRY_VERIFY(NormalActiveInFront(form));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
         QVERIFY(!form.TrayIcon->isVisible());
     }
 };

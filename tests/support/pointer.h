@@ -21,11 +21,17 @@ inline bool MovePointer(QPoint screen) {
     return XdoTool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())});
 }
 
-// `count` left clicks at `screen`, 80 ms apart (a double-click for count 2).
+// `count` left clicks at `screen` (a double-click for count 2); the program takes its events
+// between the clicks, as it would between a user's.
 inline bool ClickAt(QPoint screen, int count = 1) {
-    return MovePointer(screen) &&
-           XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
-                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    if (!MovePointer(screen))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!XdoTool({QStringLiteral("click"), QStringLiteral("1")}))
+            return false;
+        QTest::qWait(60);
+    }
+    return true;
 }
 
 // Presses the left button at `from`, moves to `to` in steps and releases it there. The program
