@@ -17,6 +17,9 @@ packages=(
   python3 fonts-dejavu-core
   # installation and package checks
   desktop-file-utils appstream lintian dpkg-dev file x11-utils groff-base gzip
+  # the narrow face the windows fall back to, a real window manager for the window tests, and
+  # the display's real pointer for them
+  fonts-dejavu-extra openbox xdotool
 )
 
 missing=()

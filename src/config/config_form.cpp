@@ -7,6 +7,7 @@
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
 #include "controls/window_colors.h"
+#include "controls/window_font.h"
 #include "feed/feed_tables.h"
 #include "feed/system_proxy.h"
 #include "resources/program_pictures.h"
@@ -19,10 +20,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -30,23 +29,11 @@ namespace quillfox {
 
 namespace {
 
-constexpr int kTitleHeight = 20;
+constexpr int kTitleHeight = TTitleBar::Height;
 const QColor kEditColor(228, 231, 237);
 
 const char* const kDesktopFolder = "Desktop";
 const char* const kMenuFolder = "Programs";
-
-// The window's fonts, by pixel height; where the design's family is missing, a family of
-// similar width is preferred over the system's wider default, so that the texts fit their places.
-QFont DesignFont(const QString& family, int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // Shows every character of a password as '*'.
 class StarPasswordStyle final : public QProxyStyle {
@@ -130,7 +117,7 @@ TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Configuration"));
     FillBackground(this, kWindowColor);
-    setFont(DesignFont(QStringLiteral("Tahoma"), 11, false));
+    setFont(WindowTextFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     CreateControls();
@@ -140,28 +127,12 @@ TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
 TConfigForm::~TConfigForm() = default;
 
 void TConfigForm::CreateControls() {
-    TopPanel = new QFrame(this);
-    TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    FillBackground(TopPanel, kTitleBarColor);
-    TopPanel->setGeometry(0, 0, ClientWidth, kTitleHeight);
-    TopImage = new QLabel(TopPanel);
-    TopImage->setObjectName(QStringLiteral("TopImage"));
-    TopImage->setGeometry(1, 1, 150, 18);
-    CaptionLabel = new QLabel(tr("Configuration"), TopPanel);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(DesignFont(QStringLiteral("Arial"), 11, true));
-    QPalette captionPalette = CaptionLabel->palette();
-    captionPalette.setColor(QPalette::WindowText, Qt::white);
-    CaptionLabel->setPalette(captionPalette);
-    CaptionLabel->setTextFormat(Qt::PlainText);
-    CaptionLabel->move(6, 3);
-    CaptionLabel->adjustSize();
-    for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
-                              static_cast<QWidget*>(CaptionLabel)})
-        dragArea->installEventFilter(this);
-
-    CloseBt = NewTitleBarButton(TopPanel, "CloseBt", CloseButtonPictures(), tr("Close"));
-    CloseBt->setGeometry(408, 1, 41, 17);
+    auto* titleBar = new TTitleBar(tr("Configuration"), this);
+    titleBar->setGeometry(0, 0, ClientWidth, kTitleHeight);
+    TopPanel = titleBar;
+    TopImage = titleBar->Image();
+    CaptionLabel = titleBar->CaptionLabel();
+    CloseBt = titleBar->AddButton("CloseBt", CloseButtonPictures(), tr("Close"));
     connect(CloseBt, &TRegionBt::OnClick, this, &QWidget::close);
 
     CenterPanel = new QFrame(this);
@@ -183,8 +154,8 @@ void TConfigForm::CreateControls() {
     DeskshortCheck =
         MakeCheck(CenterPanel, "DeskshortCheck", tr("Install Desktop shortcut"), 30, 125, 160, room);
     StartshortCheck =
-        MakeCheck(CenterPanel, "StartshortCheck", tr("Install Start menu shortcut"), 30, 150, 160, room);
-    LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch with Windows"), 30, 175, 160, room);
+        MakeCheck(CenterPanel, "StartshortCheck", tr("Install menu shortcut"), 30, 150, 160, room);
+    LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch at login"), 30, 175, 160, room);
 
     ProxyGroup = new QGroupBox(tr(" HTTP Proxy "), CenterPanel);
     ProxyGroup->setObjectName(QStringLiteral("ProxyGroup"));
@@ -212,6 +183,7 @@ void TConfigForm::CreateControls() {
                                  PPortEdit,      PAuthCheck,    PUserEdit,      PPassEdit};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabOrder(PPassEdit, CloseBt);
     TopicCombo->setFocus();
 
     // The user's own choices only: `activated` and `clicked` are not emitted when code sets the
@@ -277,7 +249,6 @@ void TConfigForm::CentreOnScreen() {
 
 void TConfigForm::FormShow() {
     firstShown_ = true;
-    PaintGradient(kTitleGradientCorner, TopPanel, TopImage);
     // The boxes show what the disk holds now, not what any setting says.
     DeskshortCheck->setChecked(ShortcutExists(kDesktopFolder));
     StartshortCheck->setChecked(ShortcutExists(kMenuFolder));
@@ -348,17 +319,6 @@ void TConfigForm::FormClose() {
         context_.Closed();
     if (context_.SaveSettings)
         context_.SaveSettings();
-}
-
-bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == TopPanel || watched == TopImage || watched == CaptionLabel) &&
-        event->type() == QEvent::MouseButtonPress) {
-        // Dragging by the title bar: the window system's own move, left button only.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle() != nullptr)
-            windowHandle()->startSystemMove();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace quillfox

@@ -8,7 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quillfox {
 
@@ -55,10 +57,22 @@ RgbColor TProgressCyl::Resolve(const ControlColor& color) const {
     return ToRgbColor(color.Resolve(palette()));
 }
 
+RgbColor TProgressCyl::FillColor() const {
+    const RgbColor fill = Resolve(foreColor_);
+    const RgbColor empty = Resolve(backColor_);
+    const int difference = std::max({std::abs(fill.red - empty.red), std::abs(fill.green - empty.green),
+                                     std::abs(fill.blue - empty.blue)});
+    // The default white fill on a light button face (#EFEFEF on many desktops) can hardly be
+    // told from the empty part; the desktop's highlight colour is used for the fill then.
+    if (difference < kLeastFillContrast)
+        return ToRgbColor(palette().color(QPalette::Highlight));
+    return fill;
+}
+
 void TProgressCyl::RefreshColors() {
     ProgressUpdate update;
     update |= core_.SetColor(Resolve(color_));
-    update |= core_.SetForeColor(Resolve(foreColor_));
+    update |= core_.SetForeColor(FillColor());
     update |= core_.SetForeLineColor(Resolve(foreLineColor_));
     update |= core_.SetBackColor(Resolve(backColor_));
     update |= core_.SetBackBorderColor(Resolve(backBorderColor_));
@@ -75,7 +89,9 @@ void TProgressCyl::SetBackBorderColor(const ControlColor& value) {
 
 void TProgressCyl::SetBackColor(const ControlColor& value) {
     backColor_ = value;
-    Apply(core_.SetBackColor(Resolve(value)));
+    ProgressUpdate update = core_.SetBackColor(Resolve(value));
+    update |= core_.SetForeColor(FillColor());
+    Apply(update);
 }
 
 void TProgressCyl::SetBevelColor(const ControlColor& value) {
@@ -104,7 +120,7 @@ void TProgressCyl::SetFontShadowColor(const ControlColor& value) {
 
 void TProgressCyl::SetForeColor(const ControlColor& value) {
     foreColor_ = value;
-    Apply(core_.SetForeColor(Resolve(value)));
+    Apply(core_.SetForeColor(FillColor()));
 }
 
 void TProgressCyl::SetForeLineColor(const ControlColor& value) {

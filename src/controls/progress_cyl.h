@@ -52,6 +52,10 @@ public:
     ControlColor Color() const { return color_; }
     ControlColor FontShadowColor() const { return fontShadowColor_; }
     ControlColor ForeColor() const { return foreColor_; }
+    // The fill's colour as drawn: ForeColor, or the desktop's highlight where ForeColor would
+    // hardly differ from BackColor (no channel differs by kLeastFillContrast or more).
+    RgbColor FillColor() const;
+    static constexpr int kLeastFillContrast = 40;
     ControlColor ForeLineColor() const { return foreLineColor_; }
     QColor FontColor() const { return fontColor_; }
     void SetBackBorderColor(const ControlColor& value);
@@ -142,6 +146,7 @@ private:
     void SyncSize();
     void ResizeBar();
     RgbColor Resolve(const ControlColor& color) const;
+
     void RefreshColors();
     void PrepareTextEffect();
     void DrawText(QImage& frame);

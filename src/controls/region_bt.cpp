@@ -2,7 +2,10 @@
 
 #include "common/gradient_image.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,7 +25,45 @@ PixelBuffer24 ToPixelBuffer(const QImage& image) {
     return picture;
 }
 
+namespace {
+
+// What screen readers see of a region button: a button they can press.
+class RegionButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit RegionButtonAccessible(TRegionBt* button) : QAccessibleWidget(button, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("OnClick()"));
+    }
+
+    QStringList actionNames() const override {
+        return button()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction())
+            button()->Click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TRegionBt* button() const { return static_cast<TRegionBt*>(widget()); }
+};
+
+QAccessibleInterface* RegionButtonAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(TRegionBt::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType())
+        return new RegionButtonAccessible(static_cast<TRegionBt*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TRegionBt::TRegionBt(QWidget* parent) : QWidget(parent) {
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(RegionButtonAccessibleFactory);
+        return true;
+    }();
+    (void)accessibleFactoryInstalled;
+    // Reached by Tab; a click with the mouse does not take the focus from where the user types.
+    setFocusPolicy(Qt::TabFocus);
     // Mouse moves arrive without a pressed button too, so the hover look can follow the pointer.
     setMouseTracking(true);
     // A press on the button is the button's own: it never reaches the title bar behind it,
@@ -161,6 +202,13 @@ void TRegionBt::paintEvent(QPaintEvent* /*event*/) {
         painter.drawImage(target, sharp);
     else
         painter.drawImage(target, ToQImage(*face));
+    if (hasFocus()) {
+        // The focus mark: a dotted frame just inside the painted face.
+        painter.setClipping(false);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(clip_.isEmpty() ? rect().adjusted(2, 2, -3, -3)
+                                         : clip_.boundingRect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void TRegionBt::mouseMoveEvent(QMouseEvent* event) {
@@ -194,6 +242,31 @@ void TRegionBt::mouseReleaseEvent(QMouseEvent* event) {
         SetState(biOver);
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void TRegionBt::Click() {
+    if (isEnabled())
+        Q_EMIT OnClick();
+}
+
+void TRegionBt::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        Click(); // may close the window that holds the button
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TRegionBt::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TRegionBt::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TRegionBt::resizeEvent(QResizeEvent* event) {

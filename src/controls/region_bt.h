@@ -18,7 +18,9 @@ PixelBuffer24 ToPixelBuffer(const QImage& image);
 
 // A button drawn entirely from images: the blue pixels of its mask image are where it reacts
 // to the mouse, the blue pixels of its clip image are where it paints. Over that hot region it
-// can show the hand cursor and its hint, and it nudges the pointer down while pressed.
+// can show the hand cursor and its hint, and it nudges the pointer down while pressed. It takes
+// the focus by Tab, shows a focus mark then, and Space or Enter click it; screen readers see a
+// button with the accessible name and description the owner gives it, which they can press.
 class TRegionBt : public QWidget {
     Q_OBJECT
 
@@ -56,6 +58,9 @@ public:
     // The hot region in the button's own coordinates.
     QRegion HotRegion() const;
 
+    // Clicks the button as the keyboard and screen readers do: OnClick, when it is enabled.
+    void Click();
+
 Q_SIGNALS:
     void OnClick();
     void OnMouseEnterHot();
@@ -70,6 +75,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Apply(const RegionBtActions& actions);

@@ -8,11 +8,13 @@
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
 #include "controls/window_colors.h"
+#include "controls/window_font.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "rss/xml_document.h"
 #include "shell/button_glyphs.h"
 #include "shell/tray_animation.h"
+#include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
 
@@ -22,13 +24,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 namespace quillfox {
@@ -37,7 +40,7 @@ namespace {
 
 constexpr int kMinimumClientWidth = 380;
 constexpr int kMinimumClientHeight = 250;
-constexpr int kTitleHeight = 20;
+constexpr int kTitleHeight = TTitleBar::Height;
 constexpr int kBottomHeight = 26;
 constexpr int kBottomHeightWithSearch = 50;
 
@@ -70,10 +73,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     setObjectName("MainForm");
     setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
     resize(kMinimumClientWidth, kMinimumClientHeight);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(WindowTextFont());
     FillBackground(this, kWindowColor);
 
     CreateControls();
@@ -100,28 +100,23 @@ void TMainForm::CreateControls() {
     const QString caption = ToQString(ProgramCaption());
     setWindowTitle(caption);
 
-    TopPanel = MakePanel(this, kTitleBarColor, "TopPanel");
-    TopImage = new QLabel(TopPanel);
-    TopImage->setObjectName("TopImage");
-    TopImage->setGeometry(1, 1, 150, 18);
-    PaintGradient(kTitleGradientCorner, TopPanel, TopImage);
-    CaptionLabel = new QLabel(caption, TopPanel);
-    CaptionLabel->setObjectName("CaptionLabel");
-    QFont captionFont(QStringLiteral("Arial"));
-    captionFont.setPointSize(8);
-    captionFont.setBold(true);
-    captionFont.setStyleHint(QFont::SansSerif);
-    CaptionLabel->setFont(captionFont);
-    CaptionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    CaptionLabel->move(6, 3);
-    CaptionLabel->adjustSize();
-    MinimizeBt = NewTitleBarButton(TopPanel, "MinimizeBt", MinimizeButtonPictures(), tr("Minimize"));
-    CloseBt = NewTitleBarButton(TopPanel, "CloseBt", CloseButtonPictures(), tr("Exit"));
+    titleBar_ = new TTitleBar(caption, this);
+    TopPanel = titleBar_;
+    TopImage = titleBar_->Image();
+    CaptionLabel = titleBar_->CaptionLabel();
+    CloseBt = titleBar_->AddButton("CloseBt", CloseButtonPictures(), tr("Exit"));
+    MinimizeBt = titleBar_->AddButton("MinimizeBt", MinimizeButtonPictures(), tr("Minimize"));
     connect(MinimizeBt, &TRegionBt::OnClick, this, &TMainForm::MinimizeBtClick);
     connect(CloseBt, &TRegionBt::OnClick, this, &TMainForm::close);
-    for (QWidget* dragArea : {static_cast<QWidget*>(TopPanel), static_cast<QWidget*>(TopImage),
-                              static_cast<QWidget*>(CaptionLabel)})
-        dragArea->installEventFilter(this);
+    // The keyboard's way to the title bar's buttons, besides Tab.
+    auto* quitKeys = new QShortcut(QKeySequence(QKeySequence::Quit), this);
+    connect(quitKeys, &QShortcut::activated, this, &TMainForm::close);
+    auto* minimizeKeys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(minimizeKeys, &QShortcut::activated, this, &TMainForm::MinimizeBtClick);
+    CloseBt->setAccessibleDescription(
+        tr("Exit (%1)").arg(quitKeys->key().toString(QKeySequence::NativeText)));
+    MinimizeBt->setAccessibleDescription(
+        tr("Minimize (%1)").arg(minimizeKeys->key().toString(QKeySequence::NativeText)));
 
     CenterPanel = MakePanel(this, kWindowColor, "CenterPanel");
     CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -175,7 +170,9 @@ void TMainForm::CreateControls() {
     SearchLabel = new QLabel(tr("search news"), BottomPanel);
     SearchLabel->setObjectName("SearchLabel");
     SearchLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SearchLabel->setGeometry(8, 27, 60, 21);
+    // Right-aligned against the field; a face wider than the design's takes room on the left.
+    const int searchLabelWidth = std::clamp(SearchLabel->sizeHint().width(), 60, 66);
+    SearchLabel->setGeometry(68 - searchLabelWidth, 27, searchLabelWidth, 21);
     SearchEdit = new QLineEdit(BottomPanel);
     SearchEdit->setObjectName("SearchEdit");
     SearchEdit->setGeometry(72, 27, 200, 21);
@@ -186,16 +183,11 @@ void TMainForm::CreateControls() {
     RefreshBt = MakeSpeedButton(BottomPanel, "RefreshBt", QString(), false);
     RefreshBt->setText(tr("Search"));
     RefreshBt->setAccessibleName(tr("Search"));
+    RefreshBt->setAccessibleDescription(tr("Search the chosen topic for the words"));
     RefreshBt->setGeometry(278, 27, 80, 21);
     RefreshBt->setEnabled(false);
 
-    ResizeImage = new QLabel(BottomPanel);
-    ResizeImage->setObjectName("ResizeImage");
-    ResizeImage->setCursor(Qt::SizeFDiagCursor);
-    ResizeImage->setToolTip(tr("Resize window"));
-    ResizeImage->resize(12, 12);
-    ResizeImage->setPixmap(ResizeGripIcon().pixmap(12, 12));
-    ResizeImage->installEventFilter(this);
+    ResizeImage = new TResizeGrip(ResizeGripIcon(), BottomPanel);
 
     WaitPanel = MakePanel(CenterPanel, QColor(0xDD, 0xDD, 0xE6), "WaitPanel");
     WaitPanel->resize(180, 50);
@@ -238,15 +230,22 @@ void TMainForm::CreateControls() {
     FeedList->installEventFilter(this);
     connect(ConfigBt, &QToolButton::clicked, this, &TMainForm::ConfigBtClick);
 
-    setTabOrder(FeedList, TopicCombo);
-    setTabOrder(TopicCombo, SearchEdit);
-    setTabOrder(SearchEdit, RefreshBt);
-    setTabOrder(RefreshBt, ShowItemBt);
+    QWidget* const tabOrder[] = {FeedList, TopicCombo, SearchEdit, RefreshBt,  ShowItemBt, ConfigBt,
+                                 OrbisBt,  AboutBt,    DownBt,     MinimizeBt, CloseBt};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    ShowSearchRow(false);
+}
+
+void TMainForm::ShowSearchRow(bool open) {
+    // The closed row lies outside the bottom bar: its controls are hidden, so that none of
+    // them takes the focus or a key unseen.
+    for (QWidget* control : {static_cast<QWidget*>(SearchLabel), static_cast<QWidget*>(SearchEdit),
+                             static_cast<QWidget*>(RefreshBt)})
+        control->setVisible(open);
 }
 
 void TMainForm::LayoutControls() {
-    MinimizeBt->setGeometry(width() - 67, 1, 25, 17);
-    CloseBt->setGeometry(width() - 42, 1, 41, 17);
     const int width = this->width();
     const int height = this->height();
     TopPanel->setGeometry(0, 0, width, kTitleHeight);
@@ -289,45 +288,21 @@ void TMainForm::DownBtClick() {
         SearchEdit->setEnabled(false);
         DownBt->setChecked(false);
         SearchMode = 0;
+        ShowSearchRow(false);
         LayoutControls();
         FeedList->setFocus();
     } else {
         SearchEdit->setEnabled(true);
         DownBt->setChecked(true);
         SearchMode = 1;
+        ShowSearchRow(true);
         LayoutControls();
         SearchEdit->setFocus();
     }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TopPanel || watched == TopImage || watched == CaptionLabel) {
-        // Dragging by the title bar: the window system's own move, left button only.
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle() != nullptr) {
-            windowHandle()->startSystemMove();
-            return true;
-        }
-    } else if (watched == ResizeImage) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            Resizing = true;
-            return true;
-        case QEvent::MouseMove:
-            if (Resizing) {
-                // The lower right corner follows the pointer; the minimum size still applies.
-                const QPoint corner = mapFromGlobal(mouse->globalPosition().toPoint());
-                resize(std::max(corner.x(), minimumWidth()), std::max(corner.y(), minimumHeight()));
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            Resizing = false;
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+    if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             SearchEdit->clear();
@@ -368,12 +343,7 @@ void TMainForm::TraySwitch(qintptr wParam) {
         const QRect iconRect = TrayIcon->geometry();
         TrayIcon->hide();
         trayAnimation_->Run(
-            iconRect, [titleRect] { return titleRect; },
-            [this] {
-                showNormal();
-                raise();
-                activateWindow();
-            });
+            iconRect, [titleRect] { return titleRect; }, [this] { BringWindowBack(this); });
     }
 }
 

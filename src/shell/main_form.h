@@ -30,6 +30,7 @@ struct TDescripContext;
 class TProgressCyl;
 class TRegionBt;
 class TrayAnimation;
+class TTitleBar;
 class XmlDocument;
 struct TSettings;
 class UpdateController;
@@ -120,6 +121,8 @@ protected:
 
 private:
     void CreateControls();
+    // Shows or hides the search row's label, field and button.
+    void ShowSearchRow(bool open);
     void LayoutControls();
     void DownBtClick();
     void FeedListResize();
@@ -163,7 +166,7 @@ private:
     // the program goes on.
     void HandleWorkMessage(const class WorkMessageEvent& message);
 
-    bool Resizing = false;
+    TTitleBar* titleBar_ = nullptr;
     QPoint waitPanelCentreOffset_;
     TrayAnimation* trayAnimation_ = nullptr;
     HttpCli* httpCli_ = nullptr;

@@ -26,6 +26,10 @@ void TMainForm::ConfigBtClick() {
         .Closed =
             [this] {
                 ConfigBt->setEnabled(true);
+                // The keyboard goes back to where it was when the window opened: disabling the
+                // button moved the focus on, and the main window becomes active again.
+                ConfigBt->setFocus(Qt::OtherFocusReason);
+                activateWindow();
                 // An open description window's browser follows the new proxy from its next page.
                 if (!DescripForm.isNull())
                     DescripForm->ProxySettingsChanged();
@@ -39,6 +43,8 @@ void TMainForm::ConfigBtClick() {
     };
     auto* form = new TConfigForm(context, this);
     form->show();
+    // The window the user asked for takes the keyboard.
+    form->activateWindow();
 }
 
 } // namespace quillfox

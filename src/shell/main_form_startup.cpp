@@ -13,6 +13,7 @@
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 #include "shell/window_placement.h"
+#include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
 
@@ -97,7 +98,7 @@ void TMainForm::Startup() {
         SaveCurrentSettings(TSaveMode::Fresh);
 
     if (LaunchedWithWindows == 1) {
-        ShowWaitText(tr("launching with Windows, waiting..."));
+        ShowWaitText(tr("launching at login, waiting..."));
         StartTimer->setInterval(10000);
     } else {
         StartTimer->setInterval(500);
@@ -144,8 +145,8 @@ void TMainForm::FillTopicCombo() {
 
 void TMainForm::OpenRequested() {
     if (isVisible()) {
-        raise();
-        activateWindow();
+        // Also an iconified window: it comes back normal and in front.
+        BringWindowBack(this);
     } else {
         PostWorkMessage(this, WorkMessage::TraySwitch, 1);
     }

@@ -7,6 +7,7 @@
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
 #include "controls/window_colors.h"
+#include "controls/window_font.h"
 #include "resources/program_pictures.h"
 #include "rss/rss_records.h"
 #include "viewer/about_page.h"
@@ -26,8 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
@@ -47,7 +48,7 @@ namespace {
 
 const QColor ProgressFillColor(0, 128, 255);
 const QColor ProgressBorderColor(128, 128, 128);
-constexpr int TitleBarHeight = 20;
+constexpr int TitleBarHeight = TTitleBar::Height;
 constexpr int BottomBarHeight = 26;
 constexpr int DesignWidth = 350;
 constexpr int DesignHeight = 280;
@@ -71,8 +72,20 @@ QToolButton* NavigationButton(QWidget* parent, BrowserTool tool, const QString& 
     button->setToolTip(hint);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(false);
+    button->setFocusPolicy(Qt::TabFocus);
     MakeFlat(button);
     return button;
+}
+
+// A shortcut of the window; its keys join the button's accessible description after the hint.
+QShortcut* ButtonKeys(QWidget* window, QAbstractButton* button, const QKeySequence& keys,
+                      const QString& hint) {
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    button->setAccessibleName(hint);
+    button->setAccessibleDescription(
+        QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText)));
+    return shortcut;
 }
 
 // The small vertical cylinder of the bottom bar: flat, without text or bevels, in the bar's
@@ -166,32 +179,15 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
     FillBackground(this, kWindowColor);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowTextFont());
 
-    topPanel_ = new QWidget(this);
-    topPanel_->setObjectName(QStringLiteral("TopPanel"));
-    FillBackground(topPanel_, kTitleBarColor);
-    topImage_ = new QLabel(topPanel_);
-    topImage_->setGeometry(1, 1, 150, 18);
-    captionLabel_ = new QLabel(QStringLiteral("Description"), topPanel_);
-    captionLabel_->move(6, 3);
-    QFont captionFont(QStringLiteral("Arial"));
-    captionFont.setPixelSize(11);
-    captionFont.setBold(true);
-    captionLabel_->setFont(captionFont);
-    QPalette captionPalette = captionLabel_->palette();
-    captionPalette.setColor(QPalette::WindowText, Qt::white);
-    captionLabel_->setPalette(captionPalette);
-    captionLabel_->setTextFormat(Qt::PlainText);
-    captionLabel_->adjustSize();
-    closeBt_ = NewTitleBarButton(topPanel_, "CloseBt", CloseButtonPictures(), QStringLiteral("Close"));
+    topPanel_ = new TTitleBar(QStringLiteral("Description"), this);
+    topImage_ = topPanel_->Image();
+    captionLabel_ = topPanel_->CaptionLabel();
+    closeBt_ = topPanel_->AddButton("CloseBt", CloseButtonPictures(), QStringLiteral("Close"));
     // The window is deleted later, after the button has finished with the click.
     connect(closeBt_, &TRegionBt::OnClick, this, &QWidget::close);
-    for (QWidget* part : {static_cast<QWidget*>(topPanel_), static_cast<QWidget*>(topImage_),
-                          static_cast<QWidget*>(captionLabel_)})
-        part->installEventFilter(this);
+    connect(topPanel_, &TTitleBar::DoubleClicked, this, &TDescripForm::ToggleEnlarged);
 
     centerPanel_ = new QFrame(this);
     centerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -217,12 +213,10 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     saveBt_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     saveBt_->setIconSize(QSize(16, 16));
     saveBt_->setToolTip(QStringLiteral("Save this page..."));
+    saveBt_->setFocusPolicy(Qt::TabFocus);
     MakeFlat(saveBt_);
-    resizeImage_ = new QLabel(bottomPanel_);
-    ShowGripPicture();
-    resizeImage_->setCursor(Qt::SizeFDiagCursor);
-    resizeImage_->setToolTip(QStringLiteral("Resize window"));
-    resizeImage_->installEventFilter(this);
+    statusLabel_->setAccessibleName(QStringLiteral("Status"));
+    resizeImage_ = new TResizeGrip(ResizeGripIcon(), bottomPanel_);
 
     connect(backBt_, &QToolButton::clicked, this, [this] {
         if (webBrowser_ != nullptr)
@@ -238,8 +232,29 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     });
     connect(saveBt_, &QToolButton::clicked, this, &TDescripForm::SaveBtClick);
 
-    // Keyboard users close the window as they close a browser window or a small popup.
-    AddCloseShortcuts(this);
+    // The browser's usual keys; each acts only when its button would.
+    const auto pressWhenEnabled = [](QToolButton* button) {
+        return [button] {
+            if (button->isEnabled())
+                button->click();
+        };
+    };
+    connect(ButtonKeys(this, backBt_, QKeySequence(Qt::ALT | Qt::Key_Left), QStringLiteral("Backward")),
+            &QShortcut::activated, this, pressWhenEnabled(backBt_));
+    connect(ButtonKeys(this, forwBt_, QKeySequence(Qt::ALT | Qt::Key_Right), QStringLiteral("Forward")),
+            &QShortcut::activated, this, pressWhenEnabled(forwBt_));
+    connect(ButtonKeys(this, saveBt_, QKeySequence(QKeySequence::Save), QStringLiteral("Save this page...")),
+            &QShortcut::activated, this, pressWhenEnabled(saveBt_));
+    stopBt_->setAccessibleName(QStringLiteral("Stop"));
+    stopBt_->setAccessibleDescription(QStringLiteral("Stop (Esc)"));
+    // Keyboard users close the window as they close a browser window or a small popup; while a
+    // page loads, Escape stops it first, as in a browser.
+    AddCloseShortcuts(this, [this] {
+        if (!loading_ || !stopBt_->isEnabled())
+            return false;
+        stopBt_->click();
+        return true;
+    });
 
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(DesignWidth, DesignHeight);
@@ -256,7 +271,6 @@ void TDescripForm::LayOut() {
     const int width = this->width();
     const int height = this->height();
     topPanel_->setGeometry(0, 0, width, TitleBarHeight);
-    closeBt_->move(width - 42, 1); // stays in the top-right corner
     centerPanel_->setGeometry(0, TitleBarHeight, width, height - TitleBarHeight);
     const QRect inside = centerPanel_->contentsRect();
     bottomPanel_->setGeometry(inside.left(), inside.bottom() + 1 - BottomBarHeight, inside.width(),
@@ -266,7 +280,8 @@ void TDescripForm::LayOut() {
     const int barWidth = bottomPanel_->width();
     statusLabel_->resize(std::max(0, barWidth - 97 - 46), 13);
     saveBt_->setGeometry(barWidth - 39, 2, 20, 22);
-    resizeImage_->setGeometry(barWidth - 14, BottomBarHeight - 12, 12, 12);
+    resizeImage_->setGeometry(barWidth - 14, BottomBarHeight - TResizeGrip::Size, TResizeGrip::Size,
+                              TResizeGrip::Size);
 }
 
 void TDescripForm::resizeEvent(QResizeEvent* event) {
@@ -274,18 +289,9 @@ void TDescripForm::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
-void TDescripForm::ShowGripPicture() {
-    // Drawn for the screen's pixel density, which is known once the window is shown.
-    resizeImage_->setPixmap(ResizeGripIcon().pixmap(QSize(12, 12), devicePixelRatioF()));
-}
-
 void TDescripForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    ShowGripPicture();
-    if (!firstShown_) {
-        firstShown_ = true;
-        PaintGradient(kTitleGradientCorner, topPanel_, topImage_);
-    }
+    firstShown_ = true;
 }
 
 void TDescripForm::closeEvent(QCloseEvent* event) {
@@ -301,12 +307,11 @@ void TDescripForm::closeEvent(QCloseEvent* event) {
 }
 
 void TDescripForm::SetCaption(const QString& caption) {
-    captionLabel_->setText(caption);
-    captionLabel_->adjustSize();
+    topPanel_->SetCaption(caption);
     setWindowTitle(caption);
 }
 
-QString TDescripForm::Caption() const { return captionLabel_->text(); }
+QString TDescripForm::Caption() const { return topPanel_->Caption(); }
 
 void TDescripForm::CreateBrowser() {
     // The engine starts with the first view; it must already see the program's proxy. Each
@@ -428,56 +433,6 @@ void TDescripForm::OnLoadFinished(bool ok) {
     Q_EMIT LoadFinished(ok);
     if (isActiveWindow())
         webBrowser_->setFocus();
-}
-
-bool TDescripForm::eventFilter(QObject* watched, QEvent* event) {
-    const bool onTitleBar = watched == topPanel_ || watched == topImage_ || watched == captionLabel_;
-    const bool onGrip = watched == resizeImage_;
-    if (!onTitleBar && !onGrip)
-        return QWidget::eventFilter(watched, event);
-    auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (mouse == nullptr)
-        return QWidget::eventFilter(watched, event);
-    const QPoint cursor = mouse->globalPosition().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (onGrip) {
-            resizing_ = true;
-            return true;
-        }
-        if (mouse->button() == Qt::LeftButton) {
-            // The window manager moves the window when it can; otherwise the window follows
-            // the mouse itself.
-            QWindow* window = windowHandle();
-            dragging_ = window == nullptr || !window->startSystemMove();
-            dragOffset_ = cursor - pos();
-            return true;
-        }
-        return false;
-    case QEvent::MouseMove:
-        if (onGrip && resizing_) {
-            resize(std::max(MinClientWidth, cursor.x() - x()), std::max(MinClientHeight, cursor.y() - y()));
-            return true;
-        }
-        if (onTitleBar && dragging_) {
-            move(cursor - dragOffset_);
-            return true;
-        }
-        return false;
-    case QEvent::MouseButtonRelease:
-        resizing_ = false;
-        dragging_ = false;
-        return onGrip || onTitleBar;
-    case QEvent::MouseButtonDblClick:
-        if (onTitleBar && mouse->button() == Qt::LeftButton) {
-            dragging_ = false;
-            ToggleEnlarged();
-            return true;
-        }
-        return false;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
 }
 
 void TDescripForm::ToggleEnlarged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/window_positions.h"
+#include "controls/title_bar.h"
 #include "feed/proxy.h"
 #include "viewer/page_status.h"
 
@@ -23,6 +24,8 @@ namespace quillfox {
 class TDescripPage;
 class TProgressCyl;
 class TRegionBt;
+class TResizeGrip;
+class TTitleBar;
 struct TRssItem;
 
 // What the description window needs from the program, handed over by the main window. The
@@ -120,11 +123,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateBrowser();
-    void ShowGripPicture();
     void LayOut();
     void OnLoadStarted();
     void OnLoadProgress(int percent);
@@ -136,7 +137,7 @@ private:
     TDescripContext context_;
     TDescripDialogs dialogs_;
 
-    QWidget* topPanel_ = nullptr;
+    TTitleBar* topPanel_ = nullptr;
     QLabel* topImage_ = nullptr;
     QLabel* captionLabel_ = nullptr;
     TRegionBt* closeBt_ = nullptr;
@@ -152,16 +153,13 @@ private:
     TProgressCyl* progressBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QToolButton* saveBt_ = nullptr;
-    QLabel* resizeImage_ = nullptr;
+    TResizeGrip* resizeImage_ = nullptr;
 
     bool firstShown_ = false;
     bool enlarged_ = false;
     std::optional<QRect> savedBounds_;
     bool loading_ = false;
     bool proxyAnswered_ = false;
-    bool resizing_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
     TPageStatus status_;
     TSaveChoice lastSave_;
     bool saving_ = false;

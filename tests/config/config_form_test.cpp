@@ -124,7 +124,8 @@ private Q_SLOTS:
         QCOMPARE(form->TopicCombo->geometry(), QRect(19, 40, 160, 22));
         QCOMPARE(form->CountryCombo->geometry(), QRect(19, 85, 160, 22));
         QCOMPARE(form->DeskshortCheck->geometry(), QRect(30, 125, 160, 17));
-        QCOMPARE(form->LaunchWinCheck->text(), QString("Launch with Windows"));
+        QCOMPARE(form->LaunchWinCheck->text(), QString("Launch at login"));
+        QCOMPARE(form->StartshortCheck->text(), QString("Install menu shortcut"));
         QCOMPARE(form->ProxyGroup->title(), QString(" HTTP Proxy "));
         QCOMPARE(form->ProxyGroup->geometry(), QRect(200, 17, 235, 185));
         QCOMPARE(form->PAutodetCheck->pos(), QPoint(137, 9));

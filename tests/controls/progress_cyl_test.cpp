@@ -1,7 +1,11 @@
 #include "controls/progress_cyl.h"
 
+#include "common/gradient_image.h"
+
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 using namespace quillfox;
 
@@ -236,6 +240,39 @@ private Q_SLOTS:
         bar.setPalette(palette);
         QCOMPARE(bar.Core().Color(), (RgbColor{10, 20, 30}));
         QCOMPARE(bar.Core().BackColor(), (RgbColor{10, 20, 30}));
+    }
+
+    // The white fill stays where it shows (a dark face, the set colours of the description
+    // window's bar); on a face it can hardly be told from, the fill takes the highlight.
+    void theFillStandsOutFromTheEmptyPart() {
+        struct Case {
+            QColor face;
+            std::optional<QColor> fore, back;
+            QColor drawn;
+        };
+        const QColor highlight(48, 140, 198);
+        const Case cases[] = {
+            {QColor(0xEF, 0xEF, 0xEF), std::nullopt, std::nullopt, highlight},   // white on #EFEFEF
+            {QColor(0xD9, 0xDC, 0xEA), std::nullopt, std::nullopt, highlight},   // white on a light blue-grey
+            {QColor(60, 60, 60), std::nullopt, std::nullopt, QColor(Qt::white)}, // white on a dark face
+            {QColor(0xEF, 0xEF, 0xEF), QColor(0, 128, 255), QColor(190, 196, 220), QColor(0, 128, 255)},
+            {QColor(0xEF, 0xEF, 0xEF), QColor(250, 250, 250), QColor(0xEF, 0xEF, 0xEF), highlight},
+        };
+        for (const Case& c : cases) {
+            TProgressCyl bar;
+            QPalette palette = bar.palette();
+            palette.setColor(QPalette::Button, c.face);
+            palette.setColor(QPalette::Highlight, highlight);
+            bar.setPalette(palette);
+            if (c.fore)
+                bar.SetForeColor(*c.fore);
+            if (c.back)
+                bar.SetBackColor(*c.back);
+            QCOMPARE(bar.Core().ForeColor(), ToRgbColor(c.drawn));
+            QCOMPARE(bar.FillColor(), ToRgbColor(c.drawn));
+            // The property keeps what was set; only the drawing differs.
+            QCOMPARE(bar.ForeColor().Resolve(bar.palette()), c.fore.value_or(QColor(Qt::white)));
+        }
     }
 };
 

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTRY_VERIFY(form.StartTimer->isActive());
         QCOMPARE(form.LaunchedWithWindows, 1);
         QCOMPARE(form.StartTimer->interval(), 10000);
-        QCOMPARE(form.WaitLabel->text(), QString("launching with Windows, waiting..."));
+        QCOMPARE(form.WaitLabel->text(), QString("launching at login, waiting..."));
         QVERIFY(!form.isVisible());
         form.StartTimer->start(1); // what the ten seconds would bring, without the wait
         QTRY_COMPARE_WITH_TIMEOUT(form.FeedList->topLevelItemCount(), 3, 5000);

@@ -1,0 +1,141 @@
+// The windows under a real window manager (openbox, started by run-under-window-manager.sh),
+// driven with the display's real pointer: what synthetic events cannot show, because the window
+// manager takes part.
+
+#include "shell/main_form.h"
+#include "shell/work_messages.h"
+#include "viewer/descrip_form.h"
+
+#include "support/pointer.h"
+#include "support/tray_host.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillfox;
+
+namespace {
+
+// The window is shown normally, active, and the window system's focus is in it.
+bool NormalActiveInFront(QWidget& window) {
+    return window.isVisible() && !window.isMinimized() && !(window.windowState() & Qt::WindowMinimized) &&
+           window.isActiveWindow() && QGuiApplication::focusWindow() == window.windowHandle();
+}
+
+QString Describe(QWidget& window) {
+    return QStringLiteral("visible %1, minimized %2, state %3, active %4, focus window %5")
+        .arg(window.isVisible())
+        .arg(window.isMinimized())
+        .arg(int(window.windowState()))
+        .arg(window.isActiveWindow())
+        .arg(QGuiApplication::focusWindow() == window.windowHandle());
+}
+
+struct DescripProgram {
+    TWindowPositions positions{100, 100, 380, 250, 200, 150, 420, 300};
+    bool open = false;
+    TProxy proxy;
+    TDescripContext context{positions, open, proxy, {}};
+    QPointer<TDescripForm> form;
+};
+
+} // namespace
+
+class WindowManagerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(test::XdoTool({QStringLiteral("getmouselocation")}), "xdotool is missing");
+    }
+
+    // A press on the title bar starts no move by itself, so the window manager leaves the
+    // second click of a double-click to the window: it enlarges the window and brings it back.
+    void descriptionTitleDoubleClickEnlargesAndRestores() {
+        DescripProgram program;
+        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QRect before = form->geometry();
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY(before != available);
+
+        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QTRY_VERIFY(form->Enlarged());
+        QTRY_COMPARE(form->geometry(), available);
+
+        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QTRY_VERIFY(!form->Enlarged());
+        QTRY_COMPARE(form->geometry(), before);
+        form->close();
+    }
+
+    // Past the drag distance the window manager moves the window with the pointer. It follows
+    // the pointer from where the move started, one step of the drag after the press.
+    void titleBarDragMovesTheWindow() {
+        TMainForm form;
+        form.move(300, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const QPoint before = form.pos();
+        const QPoint grab = form.TopPanel->mapToGlobal(QPoint(100, 10));
+        QVERIFY(test::DragPointer(grab, grab + QPoint(120, 90)));
+        QTRY_VERIFY(form.pos() != before);
+        QTest::qWait(200);
+        const QPoint moved = form.pos() - before;
+        QVERIFY2(moved.x() >= 120 - 20 && moved.x() <= 120 && moved.y() >= 90 - 20 && moved.y() <= 90,
+                 qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
+    }
+
+    // Without a tray Minimize iconifies; a second start of the program brings the window back
+    // normal, active and in front.
+    void withoutATraySecondStartBringsTheIconifiedWindowBack() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a system tray is running on this display");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(form.isMinimized());
+        QTRY_VERIFY(!form.isActiveWindow());
+
+        form.OpenRequested(); // what the single-instance message runs
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+
+        // The same again with the tray icon's click, which does what a second start does.
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(form.isMinimized());
+        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+    }
+
+    // Iconified without a tray and brought back, then hidden to a tray that appeared meanwhile:
+    // the icon's click brings the window back normal, not as an icon.
+    void iconifiedThenHiddenToATrayComesBackNormal() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a system tray is running on this display");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(form.isMinimized());
+        form.OpenRequested();
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+
+        test::TrayHost tray;
+        QVERIFY(tray.Running());
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(form.TrayIcon->isVisible());
+        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+        QVERIFY(!form.TrayIcon->isVisible());
+    }
+};
+
+QTEST_MAIN(WindowManagerTest)
+#include "window_manager_test.moc"

@@ -1,0 +1,251 @@
+// The three windows as screen readers and the fonts of this machine meet them: every control
+// has a role and a name, buttons are buttons, hints are descriptions, and every text fits the
+// place the window gives it.
+
+#include "config/config_form.h"
+#include "controls/region_bt.h"
+#include "shell/main_form.h"
+#include "viewer/descrip_form.h"
+
+#include "support/answering_message_boxes.h"
+#include "support/xdg_home.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quillfox;
+
+namespace {
+
+bool ButtonLike(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a user can press or type into: a button of any kind, or any control that takes the focus.
+bool Interactive(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const TRegionBt*>(&widget) != nullptr || widget.focusPolicy() != Qt::NoFocus;
+}
+
+bool IsButton(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const TRegionBt*>(&widget) != nullptr;
+}
+
+// Walks the accessible tree below `window` and returns one line per fault found.
+QStringList AccessibilityFaults(QWidget* window) {
+    QStringList faults;
+    int controls = 0;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (node == nullptr || !node->isValid() || depth > 30)
+            return;
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        // Only the window's own widgets (a drop-down's list is a window of its own); the items
+        // inside lists are the lists' business.
+        if (widget != nullptr && widget != window && widget->window() == window && Interactive(*widget)) {
+            ++controls;
+            const QString who = widget->objectName().isEmpty()
+                                    ? QString::fromLatin1(widget->metaObject()->className())
+                                    : widget->objectName();
+            const QAccessible::Role role = node->role();
+            const QString name = node->text(QAccessible::Name);
+            if (name.trimmed().isEmpty())
+                faults << who + QStringLiteral(": no accessible name");
+            if (IsButton(*widget) && !ButtonLike(role))
+                faults << who + QStringLiteral(": a button with role %1").arg(int(role));
+            // Client is what screen readers call a "filler".
+            if (role == QAccessible::NoRole || role == QAccessible::Client)
+                faults << who + QStringLiteral(": no role of its own (%1)").arg(int(role));
+            if (!node->state().focusable && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
+                faults << who + QStringLiteral(": not focusable for screen readers");
+            if (IsButton(*widget) && widget->focusPolicy() == Qt::NoFocus)
+                faults << who + QStringLiteral(": a button the keyboard cannot reach");
+            const QString hint = widget->toolTip();
+            if (!hint.isEmpty() && !node->text(QAccessible::Description).contains(hint))
+                faults << who + QStringLiteral(": the hint \"%1\" is not its description").arg(hint);
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(window), 0);
+    if (controls == 0)
+        faults << QStringLiteral("no controls found");
+    return faults;
+}
+
+// Texts that do not fit their place with the fonts installed here: labels, check boxes and
+// buttons with text.
+QStringList CutTexts(QWidget* window) {
+    QStringList cut;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->wordWrap())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        if (needed > room)
+            cut << QStringLiteral("\"%1\" needs %2 of %3 pixels").arg(label->text()).arg(needed).arg(room);
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty())
+            continue;
+        if (button->sizeHint().width() > button->width())
+            cut << QStringLiteral("\"%1\" needs %2 of %3 pixels")
+                       .arg(button->text())
+                       .arg(button->sizeHint().width())
+                       .arg(button->width());
+    }
+    return cut;
+}
+
+struct ConfigOwner {
+    TProxy proxy;
+    std::int32_t selTopic = -1;
+    std::int32_t selCountry = 29;
+    TConfigContext Context() {
+        return {.ProxySettings = proxy,
+                .SelTopic = selTopic,
+                .SelCountry = selCountry,
+                .CountryChanged = {},
+                .Closed = {},
+                .SaveSettings = {},
+                .ProgramEnding = [] { return true; },
+                .ExecutablePath = "/usr/bin/quillfox",
+                .IconFile = "quillfox"};
+    }
+};
+
+struct DescripOwner {
+    TWindowPositions positions{100, 100, 380, 250, 40, 30, 420, 300};
+    bool open = false;
+    TProxy proxy;
+    TDescripContext context{positions, open, proxy, {}};
+    QPointer<TDescripForm> form;
+};
+
+} // namespace
+
+class WindowsAccessibilityTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::XdgHome> home_;
+    std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+
+private Q_SLOTS:
+    void init() {
+        home_ = std::make_unique<test::XdgHome>();
+        boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+    }
+    void cleanup() {
+        boxes_.reset();
+        home_.reset();
+    }
+
+    void mainWindowControlsHaveRolesAndNames() {
+        TMainForm form;
+        form.Values.SettingsFile = (home_->configHome() / "quillfox.ini").string();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Every control enabled, the search row open, so that none is left out.
+        QTest::mouseClick(form.DownBt, Qt::LeftButton);
+        for (QWidget* control : form.findChildren<QWidget*>())
+            control->setEnabled(true);
+        const QStringList faults = AccessibilityFaults(&form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        auto* close = QAccessible::queryAccessibleInterface(form.CloseBt);
+        QCOMPARE(close->role(), QAccessible::Button);
+        QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Exit"));
+        QVERIFY(close->actionInterface() != nullptr);
+        QVERIFY(close->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    void configurationWindowControlsHaveRolesAndNames() {
+        ConfigOwner owner;
+        auto* form = new TConfigForm(owner.Context(), nullptr);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QStringList faults = AccessibilityFaults(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        delete form;
+    }
+
+    void descriptionWindowControlsHaveRolesAndNames() {
+        DescripOwner owner;
+        TDescripForm* form = OpenDescripForm(owner.form, owner.context, nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        for (QWidget* control : form->findChildren<QWidget*>())
+            control->setEnabled(true);
+        const QStringList faults = AccessibilityFaults(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        delete form;
+    }
+
+    // A screen reader's press on a region button clicks it.
+    void aScreenReaderPressClicksARegionButton() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy clicked(form.MinimizeBt, &TRegionBt::OnClick);
+        QAccessible::queryAccessibleInterface(form.MinimizeBt)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+        form.MinimizeBt->setEnabled(false);
+        QVERIFY(QAccessible::queryAccessibleInterface(form.MinimizeBt)
+                    ->actionInterface()
+                    ->actionNames()
+                    .isEmpty());
+    }
+
+    void everyTextFitsItsPlace() {
+        TMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::mouseClick(main.DownBt, Qt::LeftButton);
+        for (const QString& wait :
+             {QStringLiteral("downloading..."), QStringLiteral("launching at login, waiting...")}) {
+            main.ShowWaitText(wait);
+            const QStringList cut = CutTexts(&main);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(main.SearchLabel->text(), QStringLiteral("search news"));
+
+        ConfigOwner owner;
+        auto* config = new TConfigForm(owner.Context(), nullptr);
+        config->show();
+        QVERIFY(QTest::qWaitForWindowExposed(config));
+        QStringList cut = CutTexts(config);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // The configuration's boxes keep the width the design gave them.
+        for (QCheckBox* box : {config->DeskshortCheck, config->StartshortCheck, config->LaunchWinCheck})
+            QCOMPARE(box->width(), 160);
+        delete config;
+
+        DescripOwner descrip;
+        TDescripForm* form = OpenDescripForm(descrip.form, descrip.context, nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->SetCaption(QStringLiteral("About Quillfox..."));
+        cut = CutTexts(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        delete form;
+    }
+};
+
+QTEST_MAIN(WindowsAccessibilityTest)
+#include "windows_accessibility_test.moc"

@@ -1,0 +1,191 @@
+// The description window with the keyboard alone: the browser's keys for Back, Forward, Stop
+// and Save, Escape that stops a load before it closes the window, and Tab that leaves the page
+// for the window's buttons.
+
+#include "viewer/descrip_form.h"
+#include "viewer/item_page.h"
+
+#include "support/http_test_server.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace quillfox;
+
+namespace {
+
+constexpr int EngineTimeout = 30000;
+constexpr size_t SlowPageLength = 20000;
+
+struct Program {
+    TWindowPositions positions{120, 120, 380, 250, 20, 20, 500, 400};
+    bool open = false;
+    TProxy proxy;
+    TDescripContext context{positions, open, proxy, {}};
+    QPointer<TDescripForm> form;
+};
+
+QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
+    QVariant result;
+    bool done = false;
+    form->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                              [&](const QVariant& value) {
+                                                  result = value;
+                                                  done = true;
+                                              });
+    if (!QTest::qWaitFor([&] { return done; }, EngineTimeout))
+        qWarning("script did not answer");
+    return result;
+}
+
+void ClickElement(TDescripForm* form, const QString& id) {
+    const QVariantList xy =
+        RunInIsolatedWorld(form,
+                           QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                          ".getBoundingClientRect();return [Math.round(r.left+r.width/2),"
+                                          "Math.round(r.top+r.height/2)];})()")
+                               .arg(id))
+            .toList();
+    QVERIFY(xy.size() == 2);
+    QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::LeftButton, {},
+                      QPoint(xy[0].toInt(), xy[1].toInt()));
+}
+
+// Presses keys where the keyboard is now, as the user's keys go.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, key, modifiers);
+}
+
+} // namespace
+
+class DescripFormKeysTest : public QObject {
+    Q_OBJECT
+
+    test::HttpTestServer server_;
+    std::atomic<bool> releaseSlowPage_{false};
+
+private Q_SLOTS:
+    void initTestCase() {
+        auto& http = server_.server();
+        http.Get("/a", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<html><body><p>Page A</p><a id=\"slow\" href=\"/slow\">slow</a></body></html>", "text/html");
+        });
+        // Half a page, then nothing until released: the load does not finish by itself.
+        http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(SlowPageLength, "text/html",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  std::string half = "<html><body>slow<!--";
+                                                  half.resize(SlowPageLength / 2, '-');
+                                                  sink.write(half.data(), half.size());
+                                                  return true;
+                                              }
+                                              for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                              return false;
+                                          });
+        });
+        server_.Start();
+    }
+
+    void cleanupTestCase() {
+        releaseSlowPage_ = true;
+        server_.Stop();
+    }
+
+    void browserKeysWork() {
+        Program program;
+        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        int saveDialogs = 0;
+        TDescripDialogs dialogs;
+        dialogs.ChooseSaveFile = [&](QWidget*, const TSaveChoice&) -> std::optional<TSaveChoice> {
+            ++saveDialogs;
+            return std::nullopt;
+        };
+        form->SetDialogs(dialogs);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        form->LoadHtml(
+            BuildItemPage("Links", "<a id=\"more\" href=\"" + server_.Url("/a") + "\">more</a>", "", "", ""));
+        QVERIFY(finished.wait(EngineTimeout));
+        finished.clear();
+        ClickElement(form, QStringLiteral("more"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QTRY_VERIFY(form->BackButton()->isEnabled());
+        QTRY_VERIFY(form->WebBrowser()->hasFocus() || form->WebBrowser()->focusProxy()->hasFocus());
+
+        // Alt+Left goes back one page, Alt+Right forward again.
+        finished.clear();
+        Press(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url().scheme(), QStringLiteral("data"));
+        QTRY_VERIFY(form->ForwardButton()->isEnabled());
+        QTest::qWait(300);
+        QCOMPARE(finished.size(), 1); // one step, not two
+        finished.clear();
+        Press(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+
+        // Ctrl+S opens the save dialog.
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(saveDialogs, 1);
+
+        // While a page loads Escape stops it and the window stays; then Escape closes it.
+        QSignalSpy started(form, &TDescripForm::LoadStarted);
+        finished.clear();
+        ClickElement(form, QStringLiteral("slow"));
+        QVERIFY(started.wait(EngineTimeout));
+        QTRY_VERIFY(form->StopButton()->isEnabled());
+        Press(Qt::Key_Escape);
+        QVERIFY(finished.wait(EngineTimeout));
+        QVERIFY(!program.form.isNull());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->StopButton()->isEnabled());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    // Tab goes from the page's last link on to the window's own buttons, and comes back.
+    void tabLeavesThePage() {
+        Program program;
+        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        form->LoadHtml(
+            BuildItemPage("Links", "<a href=\"https://orbis.example/a\">one link</a>", "", "", ""));
+        QVERIFY(finished.wait(EngineTimeout));
+        QTRY_VERIFY(form->WebBrowser()->focusProxy()->hasFocus());
+        QWidget* reached = nullptr;
+        for (int i = 0; i < 8 && reached == nullptr; ++i) {
+            Press(Qt::Key_Tab);
+            QTest::qWait(200);
+            QWidget* now = QApplication::focusWidget();
+            if (now != nullptr && now != form->WebBrowser() && now != form->WebBrowser()->focusProxy())
+                reached = now;
+        }
+        QVERIFY2(reached != nullptr, "Tab stayed in the page");
+        QVERIFY(reached->window() == form);
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+};
+
+QTEST_MAIN(DescripFormKeysTest)
+#include "descrip_form_keys_test.moc"
