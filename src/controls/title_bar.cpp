@@ -137,8 +137,7 @@ void TTitleBar::EndDrag() {
     movingByHand_ = false;
 }
 
-TResizeGrip::TResizeGrip(QIcon picture, QWidget* parent)
-    : QLabel(parent), picture_(std::move(picture)) {
+TResizeGrip::TResizeGrip(QIcon picture, QWidget* parent) : QLabel(parent), picture_(std::move(picture)) {
     setObjectName(QStringLiteral("ResizeImage"));
     setCursor(Qt::SizeFDiagCursor);
     setToolTip(tr("Resize window"));
