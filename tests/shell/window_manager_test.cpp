@@ -135,6 +135,43 @@ private Q_SLOTS:
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
         QVERIFY(!form.TrayIcon->isVisible());
     }
+    void iconifiedRestoredByTheWindowManagerThenHiddenToATrayComesBackNormal_data() {
+        QTest::addColumn<QString>("restore");
+        QTest::newRow("activation request") << QStringLiteral("windowactivate");
+        QTest::newRow("map request") << QStringLiteral("windowmap");
+    }
+
+    // Iconified without a tray and brought back by the window manager (as a task bar does, with
+    // an activation or a map request), then hidden to a tray that appeared meanwhile: a click on
+    // the icon brings the window back normal, active and in front, not as an icon.
+    void iconifiedRestoredByTheWindowManagerThenHiddenToATrayComesBackNormal() {
+        QFETCH(QString, restore);
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a system tray is running on this display");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(form.isMinimized());
+        QTRY_VERIFY(!form.isActiveWindow());
+
+        QVERIFY(test::XdoTool({restore, QString::number(form.winId())}));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+
+        test::TrayHost tray;
+        QVERIFY(tray.Running());
+        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(form.TrayIcon->isVisible());
+        // The icon has its place once the tray has taken it in.
+        QTRY_VERIFY(!form.TrayIcon->geometry().topLeft().isNull());
+        QVERIFY(test::ClickAt(form.TrayIcon->geometry().center()));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+        // Still so once the window manager has handled everything the show asked of it.
+        QTest::qWait(300);
+        QVERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+        QVERIFY(!form.TrayIcon->isVisible());
+    }
 };
 
 QTEST_MAIN(WindowManagerTest)

@@ -1,7 +1,8 @@
 #pragma once
 
 // A real system tray for widget tests: trayer, started on the test's X display, owns the tray
-// selection until the object goes. Qt then reports a system tray and the icon's geometry.
+// selection until the object goes. Qt then reports a system tray and the icon's geometry, and
+// no tray again once the object has gone.
 
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -20,6 +21,8 @@ public:
     ~TrayHost() {
         process_.terminate();
         process_.waitForFinished(3000);
+        // Qt learns of the tray's going through the display's events: the next test finds no tray.
+        (void)QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
     }
     TrayHost(const TrayHost&) = delete;
     TrayHost& operator=(const TrayHost&) = delete;
