@@ -6,6 +6,7 @@
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
 
+#include "support/descrip_owner.h"
 #include "support/pointer.h"
 #include "support/tray_host.h"
 
@@ -36,13 +37,7 @@ QString Describe(QWidget& window) {
         .arg(QGuiApplication::focusWindow() == window.windowHandle());
 }
 
-struct DescripProgram {
-    TWindowPositions positions{100, 100, 380, 250, 200, 150, 420, 300};
-    bool open = false;
-    TProxy proxy;
-    TDescripContext context{positions, open, proxy, {}};
-    QPointer<TDescripForm> form;
-};
+const TWindowPositions DescripPlaces{100, 100, 380, 250, 200, 150, 420, 300};
 
 } // namespace
 
@@ -57,7 +52,7 @@ private Q_SLOTS:
     // A press on the title bar starts no move by itself, so the window manager leaves the
     // second click of a double-click to the window: it enlarges the window and brings it back.
     void descriptionTitleDoubleClickEnlargesAndRestores() {
-        DescripProgram program;
+        test::DescripOwner program(DescripPlaces);
         TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
         QVERIFY(QTest::qWaitForWindowActive(form));
         const QRect before = form->geometry();

@@ -8,6 +8,7 @@
 #include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/descrip_owner.h"
 #include "support/xdg_home.h"
 
 #include <QAbstractButton>
@@ -131,13 +132,7 @@ struct ConfigOwner {
     }
 };
 
-struct DescripOwner {
-    TWindowPositions positions{100, 100, 380, 250, 40, 30, 420, 300};
-    bool open = false;
-    TProxy proxy;
-    TDescripContext context{positions, open, proxy, {}};
-    QPointer<TDescripForm> form;
-};
+const TWindowPositions DescripPlaces{100, 100, 380, 250, 40, 30, 420, 300};
 
 } // namespace
 
@@ -186,7 +181,7 @@ private Q_SLOTS:
     }
 
     void descriptionWindowControlsHaveRolesAndNames() {
-        DescripOwner owner;
+        test::DescripOwner owner(DescripPlaces);
         TDescripForm* form = OpenDescripForm(owner.form, owner.context, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         for (QWidget* control : form->findChildren<QWidget*>())
@@ -237,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(box->width(), 160);
         delete config;
 
-        DescripOwner descrip;
+        test::DescripOwner descrip(DescripPlaces);
         TDescripForm* form = OpenDescripForm(descrip.form, descrip.context, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->SetCaption(QStringLiteral("About Quillfox..."));

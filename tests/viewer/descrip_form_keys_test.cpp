@@ -5,6 +5,7 @@
 #include "viewer/descrip_form.h"
 #include "viewer/item_page.h"
 
+#include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 
 #include <QApplication>
@@ -23,29 +24,13 @@ using namespace quillfox;
 
 namespace {
 
-constexpr int EngineTimeout = 30000;
 constexpr size_t SlowPageLength = 20000;
 
-struct Program {
-    TWindowPositions positions{120, 120, 380, 250, 20, 20, 500, 400};
-    bool open = false;
-    TProxy proxy;
-    TDescripContext context{positions, open, proxy, {}};
-    QPointer<TDescripForm> form;
-};
+using test::EngineTimeout;
+using test::RunInIsolatedWorld;
 
-QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
-    QVariant result;
-    bool done = false;
-    form->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                              [&](const QVariant& value) {
-                                                  result = value;
-                                                  done = true;
-                                              });
-    if (!QTest::qWaitFor([&] { return done; }, EngineTimeout))
-        qWarning("script did not answer");
-    return result;
-}
+// The description window's place and size; the main window's do not matter here.
+const TWindowPositions Places{120, 120, 380, 250, 20, 20, 500, 400};
 
 void ClickElement(TDescripForm* form, const QString& id) {
     const QVariantList xy =
@@ -106,7 +91,7 @@ private Q_SLOTS:
     }
 
     void browserKeysWork() {
-        Program program;
+        test::DescripOwner program(Places);
         TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
         int saveDialogs = 0;
         TDescripDialogs dialogs;
@@ -163,7 +148,7 @@ private Q_SLOTS:
 
     // Tab goes from the page's last link on to the window's own buttons, and comes back.
     void tabLeavesThePage() {
-        Program program;
+        test::DescripOwner program(Places);
         TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));

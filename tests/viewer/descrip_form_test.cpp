@@ -7,6 +7,7 @@
 #include "viewer/engine_proxy.h"
 #include "viewer/item_page.h"
 
+#include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -40,7 +41,8 @@ using namespace quillfox;
 
 namespace {
 
-constexpr int EngineTimeout = 30000;
+using test::EngineTimeout;
+using test::RunInIsolatedWorld;
 constexpr size_t SlowPageLength = 20000;
 
 int Count(const std::string& text, const std::string& part) {
@@ -75,19 +77,6 @@ struct TTestProgram {
         return ShowRssItem(form, Context(), nullptr, item, language, channelLink);
     }
 };
-
-QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
-    QVariant result;
-    bool done = false;
-    form->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                              [&](const QVariant& value) {
-                                                  result = value;
-                                                  done = true;
-                                              });
-    if (!QTest::qWaitFor([&] { return done; }, EngineTimeout))
-        qWarning("script did not answer");
-    return result;
-}
 
 bool ShowAndWait(TDescripForm* form, const std::string& page) {
     QSignalSpy finished(form, &TDescripForm::LoadFinished);
