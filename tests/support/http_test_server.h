@@ -6,6 +6,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -51,5 +53,27 @@ private:
 
 // A loopback port that nothing listens on, for "Connection refused".
 int ClosedLoopbackPort();
+
+// Serves at `path` a page that announces `length` bytes, sends the first half and then nothing
+// until `release` is set (or 20 s passed), and ends the connection before the page is complete:
+// a load that makes progress but does not finish by itself.
+inline void ServeHalfPageUntilReleased(httplib::Server& server, const std::string& path, std::size_t length,
+                                       const std::atomic<bool>& release) {
+    server.Get(path, [length, &release](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            length, "text/html",
+            [length, &release](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    std::string half = "<html><body>slow<!--";
+                    half.resize(length / 2, '-');
+                    sink.write(half.data(), half.size());
+                    return true;
+                }
+                for (int i = 0; i < 400 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return false;
+            });
+    });
+}
 
 } // namespace quillfox::test

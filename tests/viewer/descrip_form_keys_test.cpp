@@ -68,20 +68,7 @@ private Q_SLOTS:
                 "<html><body><p>Page A</p><a id=\"slow\" href=\"/slow\">slow</a></body></html>", "text/html");
         });
         // Half a page, then nothing until released: the load does not finish by itself.
-        http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(SlowPageLength, "text/html",
-                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  std::string half = "<html><body>slow<!--";
-                                                  half.resize(SlowPageLength / 2, '-');
-                                                  sink.write(half.data(), half.size());
-                                                  return true;
-                                              }
-                                              for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                              return false;
-                                          });
-        });
+        test::ServeHalfPageUntilReleased(http, "/slow", SlowPageLength, releaseSlowPage_);
         server_.Start();
     }
 

@@ -181,22 +181,8 @@ private Q_SLOTS:
                                  "<body>Page B</body></html>",
                                  "text/html");
         });
-        // A page that announces its length, sends the first half and then nothing until
-        // released (or 20 s passed): the load makes progress but does not finish.
-        http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(SlowPageLength, "text/html",
-                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  std::string half = "<html><body>slow<!--";
-                                                  half.resize(SlowPageLength / 2, '-');
-                                                  sink.write(half.data(), half.size());
-                                                  return true;
-                                              }
-                                              for (int i = 0; i < 400 && !releaseSlowPage_; ++i)
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                              return false; // the connection ends before the page is complete
-                                          });
-        });
+        // Half a page, then nothing until released: the load makes progress but does not finish.
+        test::ServeHalfPageUntilReleased(http, "/slow", SlowPageLength, releaseSlowPage_);
         // A frame's content (a video or a card) and a page that embeds it.
         http.Get("/frame", [this](const httplib::Request&, httplib::Response& response) {
             ++frameRequests_;
