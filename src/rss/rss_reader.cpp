@@ -113,7 +113,7 @@ void ReadImage(const XmlNode& imageNode, TRssImage& image) {
     }
 }
 
-void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
+void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseResult& result) {
     CheckCdataRefs(channel);
     for (const XmlNode& sibling : channel.FollowingSiblings())
         CheckCdataRefs(sibling);
@@ -126,6 +126,9 @@ void ReadChannelChildren(const XmlNode& channel, ParseResult& result) {
         const std::string name = LowerAscii(child.NodeName());
         if (name == "item") {
             result.items->push_back(ReadItem(child.Node()));
+            // The record now holds the item's text; the document and the records are never
+            // held whole at the same time.
+            document.Discard(child.Node());
         } else if (name == "title") {
             head.Title = child.Text();
         } else if (name == "link") {
@@ -210,7 +213,7 @@ ParseResult ParseFeed(XmlDocument& document) {
     }
     result.items.emplace();
     try {
-        ReadChannelChildren(*channel, result);
+        ReadChannelChildren(document, *channel, result);
     } catch (const XmlElementTextError& error) {
         result.outcome = StageOutcome::Failure(error.what(), BoxKind::Error);
     } catch (const XmlCharRefError& error) {

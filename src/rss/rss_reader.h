@@ -60,9 +60,10 @@ struct ParseResult {
     std::optional<std::int32_t> progressTotal;
 };
 
-// Reads the channel record and the items from an open document, which it only reads. Numeric
-// references inside CDATA sections are decoded in the text taken from them. The caller closes the document
-// afterwards in every case; the progress bar's position goes back to 0 then.
+// Reads the channel record and the items from an open document. Numeric references inside
+// CDATA sections are decoded in the text taken from them. Each item's nodes are freed once its
+// record is made, so the document is spent afterwards: the caller closes it in every case; the
+// progress bar's position goes back to 0 then.
 ParseResult ParseFeed(XmlDocument& document);
 
 enum class FeedStage { Ok, Load, Parse, List };

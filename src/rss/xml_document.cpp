@@ -245,4 +245,9 @@ std::optional<XmlNode> XmlDocument::DocumentElement() const {
 
 std::string XmlDocument::Encoding() const { return ToString(doc_->encoding); }
 
+void XmlDocument::Discard(const XmlNode& node) {
+    xmlUnlinkNode(node.node_);
+    xmlFreeNode(node.node_);
+}
+
 } // namespace quillfox

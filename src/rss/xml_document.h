@@ -1,8 +1,9 @@
 #pragma once
 
-// A read-only XML document over libxml2, giving what the feed reader relies on: element
-// names (with their prefix), attributes, CDATA sections as nodes of their own, and the text
-// of an element. This is the only part of the program that talks to libxml2.
+// An XML document over libxml2, read and never changed (a part may be freed once it is read),
+// giving what the feed reader relies on: element names (with their prefix), attributes, CDATA
+// sections as nodes of their own, and the text of an element. This is the only part of the
+// program that talks to libxml2.
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ public:
 
 private:
     _xmlNode* node_;
+
+    friend class XmlDocument;
 };
 
 class XmlDocument {
@@ -74,6 +77,10 @@ public:
     std::optional<XmlNode> DocumentElement() const;
     // The encoding named by the XML declaration; empty when it names none.
     std::string Encoding() const;
+
+    // Takes a node with everything below it out of the document and frees it, so that what has
+    // been read need not be held twice; every handle to it or below it is invalid afterwards.
+    void Discard(const XmlNode& node);
 
 private:
     struct DocFree {
