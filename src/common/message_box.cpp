@@ -1,6 +1,8 @@
 #include "common/message_box.h"
 
-#include <QApplication>
+#include "common/program_texts.h"
+#include "common/qt_text.h"
+
 #include <QMessageBox>
 
 namespace quillfox {
@@ -11,7 +13,7 @@ class QtMessageBoxService final : public MessageBoxService {
 public:
     MessageAnswer Show(QWidget* parent, MessageKind kind, const QString& text) override {
         QMessageBox box(parent);
-        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setWindowTitle(ToQString(ProgramCaption()));
         box.setText(text);
         box.setTextFormat(Qt::PlainText);
         switch (kind) {
@@ -20,15 +22,16 @@ public:
             break;
         case MessageKind::Information:
         case MessageKind::Question:
+        case MessageKind::Confirmation:
             box.setIcon(QMessageBox::Information);
             break;
         case MessageKind::Plain:
             box.setIcon(QMessageBox::NoIcon);
             break;
         }
-        if (kind == MessageKind::Question) {
+        if (AsksYesOrNo(kind)) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(kind == MessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
             return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
         }
         box.setStandardButtons(QMessageBox::Ok);

@@ -1,6 +1,7 @@
 #include "viewer/descrip_form.h"
 
 #include "common/gradient_image.h"
+#include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
 #include "controls/progress_cyl.h"
@@ -21,12 +22,10 @@
 #include <QAuthenticator>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -145,36 +144,8 @@ QString SaveStartFolder() {
 
 } // namespace
 
-TDescripDialogs TDescripDialogs::Standard() {
-    TDescripDialogs dialogs;
-    dialogs.ChooseSaveFile = [](QWidget* parent, const TSaveChoice& last) -> std::optional<TSaveChoice> {
-        const QStringList filters{QString::fromLatin1(WebPageFilter), QString::fromLatin1(TextOnlyFilter)};
-        QFileDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.value(last.FilterIndex - 1, filters.first()));
-        dialog.setDirectory(SaveStartFolder());
-        if (!last.FileName.isEmpty())
-            dialog.selectFile(last.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return TSaveChoice{dialog.selectedFiles().first(),
-                           static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
-    };
-    dialogs.AskYesNo = [](QWidget* parent, const QString& question) {
-        return QMessageBox::question(parent, ToQString(ProgramCaption()), question,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    };
-    dialogs.ShowError = [](QWidget* parent, const QString& message) {
-        QMessageBox::critical(parent, ToQString(ProgramCaption()), message);
-    };
-    return dialogs;
-}
-
 TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context),
-      dialogs_(TDescripDialogs::Standard()) {
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
@@ -451,35 +422,32 @@ void TDescripForm::ToggleEnlarged() {
 }
 
 void TDescripForm::SaveBtClick() {
-    if (webBrowser_ == nullptr || saving_ || !dialogs_.ChooseSaveFile)
+    if (webBrowser_ == nullptr || saving_)
         return;
-    const std::optional<TSaveChoice> choice = dialogs_.ChooseSaveFile(this, lastSave_);
+    const QStringList filters{QString::fromLatin1(WebPageFilter), QString::fromLatin1(TextOnlyFilter)};
+    const std::optional<TSaveChoice> choice =
+        FileDialogs().ChooseSaveFile(this, filters, SaveStartFolder(), lastSave_);
     if (!choice || choice->FileName.isEmpty())
         return;
     const std::optional<TSaveKind> kind = SaveKindOfFilter(choice->FilterIndex);
     if (!kind)
         return;
-    const std::string chosen = QFile::encodeName(choice->FileName).toStdString();
-    const std::string completed = CompleteSaveName(chosen, *kind);
-    const QString completedName = QFile::decodeName(QByteArray::fromStdString(completed));
-    lastSave_ = {completedName, choice->FilterIndex};
-    LastSaveFolder() = QFileInfo(completedName).absolutePath();
-
-    // The dialog asked about the name as the user typed it; a name that the extension
-    // completed is asked about here, so that no file is replaced without consent.
-    bool replaceAllowed = completed == chosen;
-    if (!replaceAllowed && QFileInfo::exists(completedName)) {
+    const TSaveTarget target = PlanSave(QFile::encodeName(choice->FileName).toStdString(), *kind);
+    const QString targetName = QFile::decodeName(QByteArray::fromStdString(target.FileName));
+    lastSave_ = {targetName, choice->FilterIndex};
+    LastSaveFolder() = QFileInfo(targetName).absolutePath();
+    bool mayReplace = target.MayReplace;
+    if (target.AskBeforeReplacing) {
         const QString question =
-            QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?").arg(completedName);
-        if (!dialogs_.AskYesNo || !dialogs_.AskYesNo(this, question))
+            QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?").arg(targetName);
+        if (MessageBoxes().Show(this, MessageKind::Confirmation, question) != MessageAnswer::Yes)
             return;
-        replaceAllowed = true;
+        mayReplace = true;
     }
-    WriteBody(*choice, completed, replaceAllowed);
+    WriteBody(*kind, target.FileName, mayReplace);
 }
 
-void TDescripForm::WriteBody(const TSaveChoice& choice, const std::string& fileName, bool replaceAllowed) {
-    const TSaveKind kind = *SaveKindOfFilter(choice.FilterIndex);
+void TDescripForm::WriteBody(TSaveKind kind, const std::string& fileName, bool replaceAllowed) {
     // The isolated world reads the document while the page's own scripts are off, and no page
     // script can change what these lines see.
     const QString script = kind == TSaveKind::skWebPage
@@ -496,8 +464,8 @@ void TDescripForm::WriteBody(const TSaveChoice& choice, const std::string& fileN
                                  return; // no HTML document or no body: nothing to save
                              const TSaveResult result = WriteSavedPage(
                                  fileName, SavedFileBytes(kind, ToUtf8(body.toString())), replaceAllowed);
-                             if (result.Kind != TSaveResult::TKind::srWritten && self->dialogs_.ShowError)
-                                 self->dialogs_.ShowError(self, ToQString(result.Message));
+                             if (result.Kind != TSaveResult::TKind::srWritten)
+                                 MessageBoxes().Show(self, MessageKind::Error, ToQString(result.Message));
                          });
 }
 

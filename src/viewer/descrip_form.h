@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/file_dialog.h"
 #include "common/window_positions.h"
 #include "controls/title_bar.h"
 #include "feed/proxy.h"
+#include "viewer/page_saving.h"
 #include "viewer/page_status.h"
 
 #include <QPointer>
@@ -37,27 +39,6 @@ struct TDescripContext {
     std::function<void(const std::string& address)> OpenAddress; // links that leave the window
 };
 
-// The save dialog's answer: the chosen name and filter index (1 web page, 2 text).
-struct TSaveChoice {
-    QString FileName;
-    int FilterIndex = 1;
-};
-
-// The dialogs of the description window, replaceable so that tests can answer them.
-struct TDescripDialogs {
-    // Runs the save dialog offering `last`; none when the user cancels. The dialog itself asks
-    // before the name the user typed replaces an existing file. The standard dialog opens in
-    // the folder of `last`, else in the folder of the last page saved in this run, else in the
-    // user's documents folder.
-    std::function<std::optional<TSaveChoice>(QWidget* parent, const TSaveChoice& last)> ChooseSaveFile;
-    // A question with Yes and No; true for Yes.
-    std::function<bool(QWidget* parent, const QString& question)> AskYesNo;
-    // An error box.
-    std::function<void(QWidget* parent, const QString& message)> ShowError;
-
-    static TDescripDialogs Standard();
-};
-
 // The borderless description window: a title bar that drags and enlarges the window, the
 // embedded browser, and a bottom bar with Back, Forward, Stop, a status line, Save and a
 // resize grip. It deletes itself when closed, and records its bounds into the context then.
@@ -90,9 +71,6 @@ public:
 
     // Writes the body of the shown page to a file the user picks (the Save button).
     void SaveBtClick();
-
-    // Replaces the dialogs (tests).
-    void SetDialogs(TDescripDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     bool Enlarged() const { return enlarged_; }
     // Enlarges to the screen's available area, or returns to the former bounds.
@@ -132,10 +110,9 @@ private:
     void OnLoadFinished(bool ok);
     void ShowStatus();
     void ShowPageMenu(const QPoint& position);
-    void WriteBody(const TSaveChoice& choice, const std::string& fileName, bool replaceAllowed);
+    void WriteBody(TSaveKind kind, const std::string& fileName, bool replaceAllowed);
 
     TDescripContext context_;
-    TDescripDialogs dialogs_;
 
     TTitleBar* topPanel_ = nullptr;
     QLabel* topImage_ = nullptr;

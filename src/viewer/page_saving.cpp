@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace quillfox {
@@ -26,6 +27,17 @@ std::string CompleteSaveName(const std::string& fileName, TSaveKind kind) {
     if (fileName.find('.', lastStart) != std::string::npos)
         return fileName;
     return fileName + SaveExtension(kind);
+}
+
+TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind) {
+    TSaveTarget target{CompleteSaveName(chosenName, kind), false, false};
+    target.MayReplace = target.FileName == chosenName;
+    if (!target.MayReplace) {
+        std::error_code error;
+        target.AskBeforeReplacing =
+            std::filesystem::exists(std::filesystem::symlink_status(target.FileName, error));
+    }
+    return target;
 }
 
 std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8) {

@@ -23,6 +23,17 @@ std::string SaveExtension(TSaveKind kind);
 // at all; any other name is returned unchanged ("my.page" and "news." keep their names).
 std::string CompleteSaveName(const std::string& fileName, TSaveKind kind);
 
+// Where a page saved under the name the user chose goes, and whether it may replace a file.
+// The save dialog asks before the name as typed replaces a file; a name that the extension
+// completed is not what the dialog asked about, so the user is asked when anything (a file, a
+// folder, a link, even a dangling one) already has it, and otherwise it replaces nothing.
+struct TSaveTarget {
+    std::string FileName;            // the chosen name, completed
+    bool MayReplace = false;         // the dialog asked about this very name
+    bool AskBeforeReplacing = false; // ask first; Yes allows replacing
+};
+TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind);
+
 // The bytes of the saved file: "<html><body>" + the body's inner HTML + "</body></html>" for a
 // web page, the body's inner text alone for text. UTF-8 in, UTF-8 out, no byte-order mark.
 std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8);

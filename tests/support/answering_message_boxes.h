@@ -26,7 +26,7 @@ public:
 
     MessageAnswer Show(QWidget*, MessageKind kind, const QString& text) override {
         shown.append({kind, text});
-        if (kind != MessageKind::Question)
+        if (!AsksYesOrNo(kind))
             return MessageAnswer::Ok;
         if (answers_.empty())
             return MessageAnswer::No;

@@ -5,6 +5,7 @@
 #include "viewer/descrip_form.h"
 #include "viewer/item_page.h"
 
+#include "support/answering_file_dialogs.h"
 #include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 
@@ -80,13 +81,7 @@ private Q_SLOTS:
     void browserKeysWork() {
         test::DescripOwner program(Places);
         TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
-        int saveDialogs = 0;
-        TDescripDialogs dialogs;
-        dialogs.ChooseSaveFile = [&](QWidget*, const TSaveChoice&) -> std::optional<TSaveChoice> {
-            ++saveDialogs;
-            return std::nullopt;
-        };
-        form->SetDialogs(dialogs);
+        test::AnsweringFileDialogs dialogs; // answers Cancel
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
@@ -114,7 +109,7 @@ private Q_SLOTS:
 
         // Ctrl+S opens the save dialog.
         Press(Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(saveDialogs, 1);
+        QTRY_COMPARE(dialogs.offers.size(), 1);
 
         // While a page loads Escape stops it and the window stays; then Escape closes it.
         QSignalSpy started(form, &TDescripForm::LoadStarted);

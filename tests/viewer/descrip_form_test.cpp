@@ -7,6 +7,8 @@
 #include "viewer/engine_proxy.h"
 #include "viewer/item_page.h"
 
+#include "support/answering_file_dialogs.h"
+#include "support/answering_message_boxes.h"
 #include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -429,22 +431,8 @@ private Q_SLOTS:
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
 
-        TSaveChoice answer;
-        std::vector<TSaveChoice> offered;
-        std::vector<QString> questions;
-        bool yes = false;
-        std::vector<QString> errors;
-        TDescripDialogs dialogs;
-        dialogs.ChooseSaveFile = [&](QWidget*, const TSaveChoice& last) -> std::optional<TSaveChoice> {
-            offered.push_back(last);
-            return answer;
-        };
-        dialogs.AskYesNo = [&](QWidget*, const QString& question) {
-            questions.push_back(question);
-            return yes;
-        };
-        dialogs.ShowError = [&](QWidget*, const QString& message) { errors.push_back(message); };
-        form->SetDialogs(dialogs);
+        test::AnsweringFileDialogs dialogs;
+        test::AnsweringMessageBoxes boxes;
 
         const std::string body = "<p>Gr\xC3\xBC\xC3\x9F"
                                  "e &amp; <b>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</b></p>";
@@ -455,42 +443,42 @@ private Q_SLOTS:
         const std::filesystem::path newsHtm = folder.path() / "news.htm";
         const std::filesystem::path newsTxt = folder.path() / "news.txt";
 
-        answer = {QString::fromStdString(news.string()), 1};
+        dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 1};
         form->SaveBtClick();
         QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
-        QCOMPARE(offered.back().FileName, QString());
-        QCOMPARE(offered.back().FilterIndex, 1);
+        QCOMPARE(dialogs.offers.back().offered.FileName, QString());
+        QCOMPARE(dialogs.offers.back().offered.FilterIndex, 1);
 
-        answer = {QString::fromStdString(news.string()), 2};
+        dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 2};
         form->SaveBtClick();
         QTRY_COMPARE(ReadFile(newsTxt), std::string("Gr\xC3\xBC\xC3\x9F"
                                                     "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));
         // The dialog offers the last name, completed, and the last filter.
         form->SaveBtClick();
-        QCOMPARE(offered.back().FileName, QString::fromStdString(newsTxt.string()));
-        QCOMPARE(offered.back().FilterIndex, 2);
+        QCOMPARE(dialogs.offers.back().offered.FileName, QString::fromStdString(newsTxt.string()));
+        QCOMPARE(dialogs.offers.back().offered.FilterIndex, 2);
 
         // A name completed with an extension never replaces a file without consent.
         std::ofstream(newsHtm, std::ios::trunc) << "precious";
-        answer = {QString::fromStdString(news.string()), 1};
-        yes = false;
-        form->SaveBtClick();
-        QCOMPARE(questions.size(), size_t(2)); // news.txt existed too
-        QVERIFY(questions[1].contains(QString::fromStdString(newsHtm.string())));
+        dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 1};
+        form->SaveBtClick();             // no queued answer: No
+        QCOMPARE(boxes.shown.size(), 2); // news.txt existed too
+        QCOMPARE(boxes.shown[1].kind, MessageKind::Confirmation);
+        QVERIFY(boxes.shown[1].text.contains(QString::fromStdString(newsHtm.string())));
         QTest::qWait(500);
         QCOMPARE(ReadFile(newsHtm), std::string("precious"));
-        yes = true;
+        boxes.QueueAnswer(MessageAnswer::Yes);
         form->SaveBtClick();
         QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
 
         // A file that cannot be created gives an error naming it and the reason.
         const std::string unwritable = (folder.path() / "missing" / "news.htm").string();
-        answer = {QString::fromStdString(unwritable), 1};
+        dialogs.answer = TSaveChoice{QString::fromStdString(unwritable), 1};
         form->SaveBtClick();
-        QTRY_COMPARE(errors.size(), size_t(1));
-        QCOMPARE(errors[0], QStringLiteral("Cannot create file \"%1\". No such file or directory")
-                                .arg(QString::fromStdString(unwritable)));
-        QCOMPARE(questions.size(), size_t(3));
+        QTRY_COMPARE(boxes.shown.size(), 4);
+        QCOMPARE(boxes.shown[3].kind, MessageKind::Error);
+        QCOMPARE(boxes.shown[3].text, QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                          .arg(QString::fromStdString(unwritable)));
 
         // The page's menu offers only entries that work; its Save is the window's own.
         QWebEnginePage* page = form->WebBrowser()->page();
@@ -507,10 +495,10 @@ private Q_SLOTS:
         QCOMPARE(entries[1], page->action(QWebEnginePage::Forward));
         QCOMPARE(entries[2], page->action(QWebEnginePage::SelectAll));
         QCOMPARE(entries[3]->text(), QStringLiteral("Save this page..."));
-        const size_t offeredBefore = offered.size();
-        answer = {QString(), 1}; // the user cancels
+        const qsizetype offeredBefore = dialogs.offers.size();
+        dialogs.answer.reset(); // the user cancels
         entries[3]->trigger();
-        QCOMPARE(offered.size(), offeredBefore + 1);
+        QCOMPARE(dialogs.offers.size(), offeredBefore + 1);
         menu->close();
         form->close();
         QTRY_VERIFY(program.form.isNull());

@@ -79,6 +79,33 @@ TEST(PageSaving, AnExistingFileIsReplacedOnlyWhenAllowed) {
     EXPECT_EQ(ReadFile(path), "new");
 }
 
+TEST(PageSaving, ACompletedNameIsAskedAboutWhenAnythingHasIt) {
+    test::TempDir folder;
+    const std::filesystem::path base = folder.path();
+    std::ofstream(base / "file.htm") << "precious";
+    std::filesystem::create_directory(base / "folder.htm");
+    std::filesystem::create_symlink(base / "nowhere", base / "dangling.htm");
+    struct Case {
+        std::string chosen;
+        std::string planned;
+        bool mayReplace;
+        bool ask;
+    };
+    const Case cases[] = {
+        {"file.htm", "file.htm", true, false}, // the dialog asked about this name itself
+        {"file", "file.htm", false, true},
+        {"folder", "folder.htm", false, true},
+        {"dangling", "dangling.htm", false, true},
+        {"fresh", "fresh.htm", false, false}, // nothing is asked, and nothing may be replaced
+    };
+    for (const Case& c : cases) {
+        const TSaveTarget target = PlanSave((base / c.chosen).string(), TSaveKind::skWebPage);
+        EXPECT_EQ(target.FileName, (base / c.planned).string()) << c.chosen;
+        EXPECT_EQ(target.MayReplace, c.mayReplace) << c.chosen;
+        EXPECT_EQ(target.AskBeforeReplacing, c.ask) << c.chosen;
+    }
+}
+
 TEST(PageSaving, AFileThatCannotBeCreatedNamesTheFileAndTheReason) {
     test::TempDir folder;
     const std::string path = (folder.path() / "missing" / "news.htm").string();
