@@ -81,7 +81,7 @@ TEST(PageSaving, AnExistingFileIsReplacedOnlyWhenAllowed) {
 
 TEST(PageSaving, ACompletedNameIsAskedAboutWhenAnythingHasIt) {
     test::TempDir folder;
-    const std::filesystem::path base = folder.path();
+    const std::filesystem::path& base = folder.path();
     std::ofstream(base / "file.htm") << "precious";
     std::filesystem::create_directory(base / "folder.htm");
     std::filesystem::create_symlink(base / "nowhere", base / "dangling.htm");
