@@ -222,6 +222,18 @@ void TConfigForm::ShowProxyValues(const TProxy& proxy) {
     SetText(PPassEdit, proxy.Password);
 }
 
+TProxy TConfigForm::ShownProxy() const {
+    TProxy proxy = context_.ProxySettings;
+    proxy.Autodetect = PAutodetCheck->isChecked();
+    proxy.Enabled = PEnableCheck->isChecked();
+    proxy.Address = ToUtf8(PAddressEdit->text());
+    proxy.Port = ToUtf8(PPortEdit->text());
+    proxy.Authenticate = PAuthCheck->isChecked();
+    proxy.Username = ToUtf8(PUserEdit->text());
+    proxy.Password = ToUtf8(PPassEdit->text());
+    return proxy;
+}
+
 void TConfigForm::ApplyEnableRule() {
     const bool typed = !PAutodetCheck->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(PEnableCheck), static_cast<QWidget*>(PAddressEdit),
@@ -253,10 +265,8 @@ void TConfigForm::FormShow() {
     DeskshortCheck->setChecked(ShortcutExists(kDesktopFolder));
     StartshortCheck->setChecked(ShortcutExists(kMenuFolder));
     LaunchWinCheck->setChecked(AutostartEntryExists());
-    const int topic = context_.SelTopic;
-    TopicCombo->setCurrentIndex(topic >= 0 && topic < kTopicCount ? topic + 1 : 0);
-    const int country = context_.SelCountry;
-    CountryCombo->setCurrentIndex(country >= 0 && country < kCountryCount ? country : kDefaultCountry);
+    TopicCombo->setCurrentIndex(KnownTopic(context_.SelTopic) + 1); // 0: none
+    CountryCombo->setCurrentIndex(KnownCountry(context_.SelCountry));
 }
 
 void TConfigForm::TopicComboSelect(int index) { context_.SelTopic = index - 1; }
@@ -286,10 +296,9 @@ void TConfigForm::LaunchWinCheckClick(bool checked) {
 void TConfigForm::PAutodetCheckClick(bool checked) {
     ApplyEnableRule();
     if (checked) {
-        const TDetectedProxy found = DetectSystemProxy("http");
-        PEnableCheck->setChecked(!found.Host.empty() && !found.Port.empty());
-        SetText(PAddressEdit, found.Host);
-        SetText(PPortEdit, found.Port);
+        TProxy detected = ShownProxy();
+        TakeDetectedProxy(detected, DetectSystemProxy("http"));
+        ShowProxyValues(detected);
     } else {
         // Back to the values in force when the window opened; what was typed since is dropped.
         ShowProxyValues(context_.ProxySettings);
@@ -307,14 +316,7 @@ void TConfigForm::closeEvent(QCloseEvent* event) {
 }
 
 void TConfigForm::FormClose() {
-    TProxy& proxy = context_.ProxySettings;
-    proxy.Autodetect = PAutodetCheck->isChecked();
-    proxy.Enabled = PEnableCheck->isChecked();
-    proxy.Address = ToUtf8(PAddressEdit->text());
-    proxy.Port = ToUtf8(PPortEdit->text());
-    proxy.Authenticate = PAuthCheck->isChecked();
-    proxy.Username = ToUtf8(PUserEdit->text());
-    proxy.Password = ToUtf8(PPassEdit->text());
+    context_.ProxySettings = ShownProxy();
     if (context_.Closed)
         context_.Closed();
     if (context_.SaveSettings)

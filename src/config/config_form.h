@@ -87,6 +87,8 @@ private:
     void FormShow();
     void FormClose();
     void ShowProxyValues(const TProxy& proxy);
+    // The proxy settings as the window's controls show them now.
+    TProxy ShownProxy() const;
     void ApplyEnableRule();
     void CentreOnScreen();
 

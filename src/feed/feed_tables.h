@@ -19,4 +19,11 @@ inline constexpr int kDefaultCountry = 29; // United States
 extern const std::array<std::string_view, kCountryCount> CountryCaptions;
 extern const std::array<std::string_view, kCountryCount> CountryCodes;
 
+// A stored topic index as the tables know it: any index outside them is -1, no topic.
+inline int KnownTopic(int topic) { return topic >= 0 && topic < kTopicCount ? topic : -1; }
+// A stored edition index as the tables know it: any index outside them is the default edition.
+inline int KnownCountry(int country) {
+    return country >= 0 && country < kCountryCount ? country : kDefaultCountry;
+}
+
 } // namespace quillfox

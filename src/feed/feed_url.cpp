@@ -72,8 +72,7 @@ std::string PrepareSearchText(std::string_view searchText) {
 std::string BuildFeedUrl(int topicIndex, int countryIndex, std::string_view searchText) {
     if (topicIndex < 0 || topicIndex >= kTopicCount)
         return {};
-    if (countryIndex < 0 || countryIndex >= kCountryCount)
-        countryIndex = kDefaultCountry;
+    countryIndex = KnownCountry(countryIndex);
     const std::string search = PrepareSearchText(searchText);
     return FeedBaseUrl() +
            FillQueryFormat(FeedQueryFormat(), {CountryCodes[static_cast<std::size_t>(countryIndex)],

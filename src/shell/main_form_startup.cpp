@@ -136,7 +136,7 @@ void TMainForm::FillTopicCombo() {
     const QSignalBlocker quiet(TopicCombo);
     TopicCombo->clear();
     TopicCombo->addItem(ImageListIcon(kImagePrompt), tr("Select your topic..."));
-    const int country = SelCountry >= 0 && SelCountry < kCountryCount ? SelCountry : kDefaultCountry;
+    const int country = KnownCountry(SelCountry);
     for (int topic = 0; topic < kTopicCount; ++topic)
         TopicCombo->addItem(ImageListIcon(kImageFirstTopic + topic),
                             ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));

@@ -102,12 +102,9 @@ TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detect
         }
     }
 
-    settings.SelTopic = ReadIntegerValue(lookup(kMiscellaneous, "SelTopic"), -1);
-    if (settings.SelTopic < -1 || settings.SelTopic >= kTopicCount)
-        settings.SelTopic = -1;
-    settings.SelCountry = ReadIntegerValue(lookup(kMiscellaneous, "SelCountry"), kDefaultCountry);
-    if (settings.SelCountry < 0 || settings.SelCountry >= kCountryCount)
-        settings.SelCountry = kDefaultCountry;
+    settings.SelTopic = KnownTopic(ReadIntegerValue(lookup(kMiscellaneous, "SelTopic"), -1));
+    settings.SelCountry =
+        KnownCountry(ReadIntegerValue(lookup(kMiscellaneous, "SelCountry"), kDefaultCountry));
 
     const TWindowPositions defaults = DefaultWindowPositions(screen);
     TWindowPositions& positions = settings.WindowPositions;
