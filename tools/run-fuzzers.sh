@@ -6,9 +6,11 @@
 # settings readers start from the small seed files beside their targets. Corpora grow in
 # build-fuzz/corpus, logs go to build-fuzz/logs, crash inputs to build-fuzz/artifacts.
 #
-# usage: tools/run-fuzzers.sh [CPU_SECONDS_PER_TARGET]   (default 600)
+# usage: tools/run-fuzzers.sh [CPU_SECONDS_PER_TARGET [TARGET ...]]   (default 600, every target)
 set -euo pipefail
 seconds=${1:-600}
+shift || true
+chosen=" $* "
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
 feeds="${QUILLFOX_SHARED_DIR:-$repo/../shared}/feeds"
@@ -37,6 +39,7 @@ cpu_seconds() {
 run() {
   local folder=$1 name=$2 maxlen=$3
   shift 3
+  [ "$chosen" = "  " ] || [[ $chosen == *" $name "* ]] || return 0
   mkdir -p "$build/corpus/$name"
   (
     nice -n 10 "$build/fuzz/$folder/$name" "$build/corpus/$name" "$@" -max_len="$maxlen" \
