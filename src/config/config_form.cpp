@@ -269,12 +269,14 @@ void TConfigForm::FormShow() {
     CountryCombo->setCurrentIndex(KnownCountry(context_.SelCountry));
 }
 
-void TConfigForm::TopicComboSelect(int index) { context_.SelTopic = index - 1; }
+void TConfigForm::TopicComboSelect(int index) {
+    if (context_.TopicPicked)
+        context_.TopicPicked(index - 1);
+}
 
 void TConfigForm::CountryComboSelect(int index) {
-    context_.SelCountry = index;
-    if (context_.CountryChanged)
-        context_.CountryChanged();
+    if (context_.CountryPicked)
+        context_.CountryPicked(index);
 }
 
 // A shortcut that cannot be written or removed is not reported; the box keeps the user's
@@ -316,9 +318,8 @@ void TConfigForm::closeEvent(QCloseEvent* event) {
 }
 
 void TConfigForm::FormClose() {
-    context_.ProxySettings = ShownProxy();
     if (context_.Closed)
-        context_.Closed();
+        context_.Closed(ShownProxy());
     if (context_.SaveSettings)
         context_.SaveSettings();
 }

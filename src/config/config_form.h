@@ -19,19 +19,23 @@ namespace quillfox {
 
 class TRegionBt;
 
-// What the configuration window reads and writes, handed over by the main window. The
-// references must outlive the window.
+// What the configuration window is opened with, and where its choices go: the window holds no
+// reference to the main window's state, it hands each choice back.
 struct TConfigContext {
-    TProxy& ProxySettings;    // shown when the window is made; written only when it closes
-    std::int32_t& SelTopic;   // the topic fetched at start, -1 for none; written when picked
-    std::int32_t& SelCountry; // the national edition; written when picked
-    // The edition changed: the main window renames the national entry of its topic list.
-    std::function<void()> CountryChanged;
-    // The window closed by itself: the main window enables its Configuration button again.
-    std::function<void()> Closed;
-    // Saves every setting; called when the window closes, after the proxy values are copied.
+    TProxy ProxySettings;        // shown when the window is made
+    std::int32_t SelTopic = -1;  // the topic fetched at start, -1 for none
+    std::int32_t SelCountry = 0; // the national edition
+    // A topic was picked (-1 for none): it applies at once.
+    std::function<void(std::int32_t)> TopicPicked;
+    // An edition was picked: it applies at once, and the main window renames the national entry
+    // of its topic list.
+    std::function<void(std::int32_t)> CountryPicked;
+    // The window closed by itself, with the proxy settings as the user left them: the main
+    // window takes them and enables its Configuration button again.
+    std::function<void(const TProxy&)> Closed;
+    // Saves every setting; called when the window closes, after Closed.
     std::function<void()> SaveSettings;
-    // True once the program is ending: the window then closes without copying or saving.
+    // True once the program is ending: the window then closes without handing back or saving.
     std::function<bool()> ProgramEnding;
     std::string ExecutablePath; // what the shortcuts and the autostart entry start
     std::string IconFile;       // the shortcuts' icon (a name of the icon theme or a file)

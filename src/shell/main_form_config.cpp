@@ -22,9 +22,15 @@ void TMainForm::ConfigBtClick() {
         .ProxySettings = Values.ProxySettings,
         .SelTopic = SelTopic,
         .SelCountry = SelCountry,
-        .CountryChanged = [this] { FillTopicCombo(); },
+        .TopicPicked = [this](std::int32_t topic) { SelTopic = topic; },
+        .CountryPicked =
+            [this](std::int32_t country) {
+                SelCountry = country;
+                FillTopicCombo();
+            },
         .Closed =
-            [this] {
+            [this](const TProxy& proxy) {
+                Values.ProxySettings = proxy;
                 ConfigBt->setEnabled(true);
                 // The keyboard goes back to where it was when the window opened: disabling the
                 // button moved the focus on, and the main window becomes active again.

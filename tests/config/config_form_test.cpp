@@ -44,8 +44,17 @@ struct Owner {
         return {.ProxySettings = proxy,
                 .SelTopic = selTopic,
                 .SelCountry = selCountry,
-                .CountryChanged = [this] { calls << "country"; },
-                .Closed = [this] { calls << "closed"; },
+                .TopicPicked = [this](std::int32_t topic) { selTopic = topic; },
+                .CountryPicked =
+                    [this](std::int32_t country) {
+                        selCountry = country;
+                        calls << "country";
+                    },
+                .Closed =
+                    [this](const TProxy& chosen) {
+                        proxy = chosen;
+                        calls << "closed";
+                    },
                 .SaveSettings = [this] { calls << "save"; },
                 .ProgramEnding = [this] { return ending; },
                 .ExecutablePath = "/opt/quill fox/bin/quillfox",
