@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -108,8 +109,10 @@ private Q_SLOTS:
         QCOMPARE(boxes_->shown[2].kind, MessageKind::Question);
         QCOMPARE(boxes_->shown[2].text,
                  QString("Quillfox Reader version 1.1 (build version 010100) is ready, download it now?"));
-        QCOMPARE(browser_->WaitForOpened(2),
-                 (std::vector<std::string>{server_->Url("/home"), server_->Url("/today")}));
+        // Both start detached, one right after the other: either may record first.
+        std::vector<std::string> opened = browser_->WaitForOpened(2);
+        std::sort(opened.begin(), opened.end());
+        QCOMPARE(opened, (std::vector<std::string>{server_->Url("/home"), server_->Url("/today")}));
         QVERIFY(form->isVisible());
         QVERIFY(form->Values.VersionClosed);
         QCOMPARE(form->Values.PopupInfo.DateShown, UpdateController::TodayText());
