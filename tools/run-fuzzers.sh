@@ -46,7 +46,6 @@ run() {
       -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$name-" >"$build/logs/$name.log" 2>&1 &
     pid=$!
-    used=0
     while kill -0 "$pid" 2>/dev/null; do
       used=$(cpu_seconds "$pid")
       echo "$used" >"$build/logs/$name.cpu"

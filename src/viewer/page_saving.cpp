@@ -30,7 +30,8 @@ std::string CompleteSaveName(const std::string& fileName, TSaveKind kind) {
 }
 
 TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind) {
-    TSaveTarget target{CompleteSaveName(chosenName, kind), false, false};
+    TSaveTarget target;
+    target.FileName = CompleteSaveName(chosenName, kind);
     target.MayReplace = target.FileName == chosenName;
     if (!target.MayReplace) {
         std::error_code error;

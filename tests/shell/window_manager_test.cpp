@@ -37,6 +37,21 @@ QString Describe(QWidget& window) {
         .arg(QGuiApplication::focusWindow() == window.windowHandle());
 }
 
+// Shows the main window and presses its Minimize, which iconifies it while no tray runs.
+bool ShowThenIconify(TMainForm& form) {
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form))
+        return false;
+    PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+    return QTest::qWaitFor([&form] { return form.isMinimized(); });
+}
+
+// Presses the main window's Minimize while a tray runs: the window hides behind its icon.
+bool HideToTray(TMainForm& form) {
+    PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
+    return QTest::qWaitFor([&form] { return !form.isVisible(); }) && form.TrayIcon->isVisible();
+}
+
 const TWindowPositions DescripPlaces{100, 100, 380, 250, 200, 150, 420, 300};
 
 } // namespace
@@ -92,10 +107,7 @@ private Q_SLOTS:
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a system tray is running on this display");
         TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(form.isMinimized());
+        QVERIFY(ShowThenIconify(form));
         QTRY_VERIFY(!form.isActiveWindow());
 
         form.OpenRequested(); // what the single-instance message runs
@@ -114,18 +126,13 @@ private Q_SLOTS:
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a system tray is running on this display");
         TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(form.isMinimized());
+        QVERIFY(ShowThenIconify(form));
         form.OpenRequested();
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
 
         test::TrayHost tray;
         QVERIFY(tray.Running());
-        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(!form.isVisible());
-        QVERIFY(form.TrayIcon->isVisible());
+        QVERIFY(HideToTray(form));
         Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
         QVERIFY(!form.TrayIcon->isVisible());
@@ -144,10 +151,7 @@ private Q_SLOTS:
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a system tray is running on this display");
         TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(form.isMinimized());
+        QVERIFY(ShowThenIconify(form));
         QTRY_VERIFY(!form.isActiveWindow());
 
         QVERIFY(test::XdoTool({restore, QString::number(form.winId())}));
@@ -155,9 +159,7 @@ private Q_SLOTS:
 
         test::TrayHost tray;
         QVERIFY(tray.Running());
-        PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(!form.isVisible());
-        QVERIFY(form.TrayIcon->isVisible());
+        QVERIFY(HideToTray(form));
         // The icon has its place once the tray has taken it in.
         QTRY_VERIFY(!form.TrayIcon->geometry().topLeft().isNull());
         QVERIFY(test::ClickAt(form.TrayIcon->geometry().center()));
