@@ -22,10 +22,10 @@ bool Download(quillfox::HttpCli& client, const std::string& url) {
     bool ok = false;
     const auto connection =
         QObject::connect(&client, &quillfox::HttpCli::RequestDone, [&](int errCode, int statusCode) {
-            const quillfox::TRequestOutcome outcome = quillfox::RequestOutcome(errCode, statusCode);
-            ok = outcome.Success;
+            const std::string reason = quillfox::RequestFailureReason(errCode, statusCode);
+            ok = reason.empty();
             if (!ok)
-                std::cerr << outcome.Reason << "\n";
+                std::cerr << reason << "\n";
             loop.quit();
         });
     if (client.Get(url))

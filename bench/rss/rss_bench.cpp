@@ -56,7 +56,7 @@ void Chain(benchmark::State& state, const std::filesystem::path& path) {
         state.ResumeTiming();
         const FeedReading reading = quillfox::ReadFeed(std::move(body));
         if (reading.stage != quillfox::FeedStage::Ok)
-            state.SkipWithError(reading.outcome.message.c_str());
+            state.SkipWithError(reading.outcome.Message.c_str());
         rows = reading.list.rows.size();
         benchmark::DoNotOptimize(rows);
     }

@@ -49,8 +49,8 @@ private:
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-TWriteResult WriteFailure(const std::string& path, int error) {
-    return TWriteResult::Failure("Cannot write the file \"" + path + "\": " + Reason(error) + ".");
+TOutcome WriteFailure(const std::string& path, int error) {
+    return TOutcome::Failure("Cannot write the file \"" + path + "\": " + Reason(error) + ".");
 }
 
 std::string FolderOf(const std::string& path) {
@@ -146,8 +146,7 @@ std::string NameAnonymousFile(int fd, const std::string& folder, const std::stri
 
 } // namespace
 
-TWriteResult WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode,
-                                 LinkedPath linked) {
+TOutcome WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode, LinkedPath linked) {
     std::string target = path;
     if (linked == LinkedPath::WriteTarget) {
         int error = 0;
@@ -196,7 +195,7 @@ TWriteResult WriteFileAtomically(const std::string& path, std::string_view data,
     FileDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderHandle.valid())
         ::fsync(folderHandle.get());
-    return TWriteResult::Success();
+    return TOutcome::Success();
 }
 
 } // namespace quillfox

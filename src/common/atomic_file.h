@@ -1,20 +1,13 @@
 #pragma once
 
+#include "common/outcome.h"
+
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
 namespace quillfox {
-
-// The outcome of a write: Ok, or the message for the user that names the file and the reason.
-struct TWriteResult {
-    bool Ok = true;
-    std::string Message;
-
-    static TWriteResult Success() { return {}; }
-    static TWriteResult Failure(std::string message) { return {false, std::move(message)}; }
-};
 
 // What a write does when `path` is a symbolic link.
 enum class LinkedPath {
@@ -34,7 +27,7 @@ enum class LinkedPath {
 // of the same file. Writers of one file are therefore expected one at a time (the program runs
 // once per user). Where the file system has no O_TMPFILE, the same name holds the data while
 // it is written, with the same clean-up.
-TWriteResult WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode,
-                                 LinkedPath linked = LinkedPath::Replace);
+TOutcome WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode,
+                             LinkedPath linked = LinkedPath::Replace);
 
 } // namespace quillfox

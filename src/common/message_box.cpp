@@ -12,6 +12,8 @@ namespace {
 class QtMessageBoxService final : public MessageBoxService {
 public:
     MessageAnswer Show(QWidget* parent, MessageKind kind, const QString& text) override {
+        if (kind == MessageKind::None)
+            return MessageAnswer::Ok; // an outcome with nothing to show
         QMessageBox box(parent);
         box.setWindowTitle(ToQString(ProgramCaption()));
         box.setText(text);
@@ -25,6 +27,7 @@ public:
         case MessageKind::Confirmation:
             box.setIcon(QMessageBox::Information);
             break;
+        case MessageKind::None:
         case MessageKind::Plain:
             box.setIcon(QMessageBox::NoIcon);
             break;
@@ -50,5 +53,10 @@ MessageBoxService& MessageBoxes() {
 }
 
 void SetMessageBoxService(MessageBoxService* service) { installed = service; }
+
+void ShowFailure(QWidget* parent, const TOutcome& outcome) {
+    if (!outcome.Ok)
+        MessageBoxes().Show(parent, outcome.Box, ToQString(outcome.Message));
+}
 
 } // namespace quillfox

@@ -290,9 +290,7 @@ void TConfigForm::StartshortCheckClick(bool checked) {
 }
 
 void TConfigForm::LaunchWinCheckClick(bool checked) {
-    const TWriteResult written = SetAutostart(checked, context_.ExecutablePath);
-    if (!written.Ok)
-        MessageBoxes().Show(this, MessageKind::Error, ToQString(written.Message));
+    ShowFailure(this, SetAutostart(checked, context_.ExecutablePath));
 }
 
 void TConfigForm::PAutodetCheckClick(bool checked) {

@@ -35,11 +35,11 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-TWriteResult CreateShortcut(const std::string& workFolder, const std::string& target,
-                            const std::vector<std::string>& arguments, const std::string& linkPath,
-                            const std::string& descText, const std::string& iconFile) {
+TOutcome CreateShortcut(const std::string& workFolder, const std::string& target,
+                        const std::vector<std::string>& arguments, const std::string& linkPath,
+                        const std::string& descText, const std::string& iconFile) {
     if (!IsFolder(FolderOf(linkPath)))
-        return TWriteResult::Success(); // no such folder: nothing to write into
+        return TOutcome::Success(); // no such folder: nothing to write into
     TDesktopEntry entry;
     entry.Name = descText;
     entry.Command.push_back(target);
@@ -56,16 +56,16 @@ std::string ShortcutPath(std::string_view shellFolderName) {
 
 bool ShortcutExists(std::string_view shellFolderName) { return Exists(ShortcutPath(shellFolderName)); }
 
-TWriteResult SetShortcut(std::string_view shellFolderName, bool checked, const std::string& executablePath,
-                         const std::string& iconFile) {
+TOutcome SetShortcut(std::string_view shellFolderName, bool checked, const std::string& executablePath,
+                     const std::string& iconFile) {
     const std::string linkPath = ShortcutPath(shellFolderName);
     if (linkPath.empty())
-        return TWriteResult::Failure("The folder for the shortcut could not be determined.");
+        return TOutcome::Failure("The folder for the shortcut could not be determined.");
     if (Exists(linkPath) && ::unlink(linkPath.c_str()) != 0 && !checked)
-        return TWriteResult::Failure("Cannot remove the file \"" + linkPath +
-                                     "\": " + std::generic_category().message(errno) + ".");
+        return TOutcome::Failure("Cannot remove the file \"" + linkPath +
+                                 "\": " + std::generic_category().message(errno) + ".");
     if (!checked)
-        return TWriteResult::Success();
+        return TOutcome::Success();
     return CreateShortcut(FolderOf(executablePath) + "/", executablePath, {}, linkPath, ProgramCaption(),
                           iconFile);
 }
@@ -77,22 +77,21 @@ std::string AutostartEntryPath() {
 
 bool AutostartEntryExists() { return Exists(AutostartEntryPath()); }
 
-TWriteResult SetAutostart(bool checked, const std::string& executablePath) {
+TOutcome SetAutostart(bool checked, const std::string& executablePath) {
     const std::string path = AutostartEntryPath();
     if (path.empty())
-        return TWriteResult::Failure(
-            "Cannot set up the start at login: the configuration folder could not be "
-            "determined.");
+        return TOutcome::Failure("Cannot set up the start at login: the configuration folder could not be "
+                                 "determined.");
     if (!checked) {
         ::unlink(path.c_str()); // a failure to remove is not reported, as before
-        return TWriteResult::Success();
+        return TOutcome::Success();
     }
     if (Exists(path))
-        return TWriteResult::Success();
+        return TOutcome::Success();
     const std::string folder = FolderOf(path);
     if (!IsFolder(folder) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return TWriteResult::Failure("Cannot write the file \"" + path +
-                                     "\": " + std::generic_category().message(errno) + ".");
+        return TOutcome::Failure("Cannot write the file \"" + path +
+                                 "\": " + std::generic_category().message(errno) + ".");
     TDesktopEntry entry;
     entry.Name = ProgramCaption();
     entry.Command = {executablePath};

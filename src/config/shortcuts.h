@@ -18,9 +18,9 @@ inline constexpr const char* kAutostartFileName = "quillfox-reader.desktop";
 // Writes the desktop entry `linkPath` (Type Application, Name `descText`, Exec `target` with
 // `arguments` in desktop-entry quoting, Path `workFolder`, Icon `iconFile`), executable bit
 // set. Nothing is written when the folder of `linkPath` does not exist.
-TWriteResult CreateShortcut(const std::string& workFolder, const std::string& target,
-                            const std::vector<std::string>& arguments, const std::string& linkPath,
-                            const std::string& descText, const std::string& iconFile);
+TOutcome CreateShortcut(const std::string& workFolder, const std::string& target,
+                        const std::vector<std::string>& arguments, const std::string& linkPath,
+                        const std::string& descText, const std::string& iconFile);
 
 // GetShellFolder(`shellFolderName`) + kShortcutFileName; empty when the folder is unknown.
 std::string ShortcutPath(std::string_view shellFolderName);
@@ -32,8 +32,8 @@ bool ShortcutExists(std::string_view shellFolderName);
 // shortcut is removed, and when `checked` a fresh one is written for `executablePath` (Name
 // ProgramCaption, Path its folder, Icon `iconFile`). Failures are reported in the result; the
 // window may ignore them as the shortcut boxes do.
-TWriteResult SetShortcut(std::string_view shellFolderName, bool checked, const std::string& executablePath,
-                         const std::string& iconFile);
+TOutcome SetShortcut(std::string_view shellFolderName, bool checked, const std::string& executablePath,
+                     const std::string& iconFile);
 
 // $XDG_CONFIG_HOME/autostart/ + kAutostartFileName; empty when the configuration folder is unknown.
 std::string AutostartEntryPath();
@@ -45,6 +45,6 @@ bool AutostartEntryExists();
 // starts `executablePath`, with the installed icon's theme name kDesktopId as its icon (an
 // existing entry is left as it is). Unchecked: the entry is removed.
 // A failure to write names the file and the reason.
-TWriteResult SetAutostart(bool checked, const std::string& executablePath);
+TOutcome SetAutostart(bool checked, const std::string& executablePath);
 
 } // namespace quillfox

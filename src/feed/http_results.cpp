@@ -249,20 +249,21 @@ std::optional<int> StatusOfStatusLine(std::string_view line) {
     return status;
 }
 
-TRequestOutcome RequestOutcome(int errCode, int statusCode) {
-    TRequestOutcome outcome;
+std::string RequestFailureReason(int errCode, int statusCode) {
     const int code = errCode & 0xFFFF;
     if (code != 0)
-        outcome.Reason = TransportErrorText(code) +
-                         " (C\xC3\xB3"
-                         "digo " +
-                         std::to_string(code) + ")";
-    else
-        outcome.Reason = StatusReason(statusCode);
-    outcome.Success = outcome.Reason.empty();
-    if (!outcome.Success)
-        outcome.Message = FailureReport(outcome.Reason);
-    return outcome;
+        return TransportErrorText(code) +
+               " (C\xC3\xB3"
+               "digo " +
+               std::to_string(code) + ")";
+    return StatusReason(statusCode);
+}
+
+TOutcome RequestOutcome(int errCode, int statusCode) {
+    const std::string reason = RequestFailureReason(errCode, statusCode);
+    if (reason.empty())
+        return TOutcome::Success();
+    return TOutcome::Failure(FailureReport(reason), MessageKind::Information);
 }
 
 std::string FailureReport(std::string_view reason) {

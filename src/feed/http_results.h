@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/outcome.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,17 +42,14 @@ std::string StatusReason(int statusCode);
 // text that ends right after the digits (the line may go on).
 std::optional<int> StatusOfStatusLine(std::string_view line);
 
-// What the request-done event decides: success (the body goes to reading) or the failure
-// report with its reason.
-struct TRequestOutcome {
-    bool Success = false;
-    std::string Reason;  // empty on success
-    std::string Message; // the failure report's full text; empty on success
-};
+// Why a request failed, for the failure report: the transport error's text and number, or the
+// final status's reason; empty when the request succeeded. errCode is the transport error
+// number (only its low 16 bits count; 0 means none) and statusCode the final HTTP status.
+std::string RequestFailureReason(int errCode, int statusCode);
 
-// errCode is the transport error number (only its low 16 bits count; 0 means none) and
-// statusCode the final HTTP status.
-TRequestOutcome RequestOutcome(int errCode, int statusCode);
+// What the request-done event decides: success (the body goes to reading) or the failure
+// report with its reason, shown in an information box.
+TOutcome RequestOutcome(int errCode, int statusCode);
 
 // "Error downloading link.\r\n(" reason ")\r\n\r\nplease try again later...\r\nIf this problem
 // persists, please inform us, thanks.\r\n\r\n" and the support mail address.

@@ -22,7 +22,7 @@ HeadlineList ListHeadlines(const RssItems& items) {
         try {
             row.Caption = HtmlToPlainText(item.Title);
         } catch (const XmlCharRefError& error) {
-            list.error = error.what();
+            list.outcome = TOutcome::Failure(error.what(), MessageKind::Error);
             break;
         }
         row.SubItems.reserve((hasPubDate ? 1 : 0) + (hasCategory ? 1 : 0));

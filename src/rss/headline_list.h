@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/outcome.h"
 #include "rss/rss_records.h"
 
 #include <cstddef>
@@ -20,12 +21,12 @@ struct THeadlineRow {
 struct HeadlineList {
     bool listed = false;            // false when there was no item list: nothing changes
     std::vector<THeadlineRow> rows; // in feed order
-    std::string error;              // the conversion error that stopped the listing, or empty
+    TOutcome outcome;               // a failure: the conversion error that stopped the listing
 };
 
 // The rows for a list of records. A title that holds a numeric reference naming no character
 // stops the listing: the rows before stay, the failing row stays with an empty caption and
-// no record, and `error` holds the conversion error's text.
+// no record, and `outcome` holds the conversion error's text for an error box.
 HeadlineList ListHeadlines(const RssItems& items);
 
 } // namespace quillfox

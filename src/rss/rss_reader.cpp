@@ -172,17 +172,17 @@ LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone&
         body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone);
     switch (result.repair) {
     case RepairResult::NoStream:
-        result.outcome = StageOutcome::Failure(ProcessingErrorMessage(), BoxKind::Information);
+        result.outcome = TOutcome::Failure(ProcessingErrorMessage(), MessageKind::Information);
         return result;
     case RepairResult::InvalidFormat:
-        result.outcome = StageOutcome::Failure(InvalidFormatMessage(), BoxKind::Information);
+        result.outcome = TOutcome::Failure(InvalidFormatMessage(), MessageKind::Information);
         return result;
     case RepairResult::Repaired:
         break;
     }
     result.document = parser.Finish();
     if (!result.document)
-        result.outcome = StageOutcome::Failure(XmlLoadErrorMessage(), BoxKind::Information);
+        result.outcome = TOutcome::Failure(XmlLoadErrorMessage(), MessageKind::Information);
     return result;
 }
 
@@ -191,11 +191,11 @@ ParseResult ParseFeed(XmlDocument& document) {
     result.head.Encoding = document.Encoding();
     const std::optional<XmlNode> root = document.DocumentElement();
     if (!root) {
-        result.outcome = StageOutcome::Failure("Selected file has invalid XML code.", BoxKind::Plain);
+        result.outcome = TOutcome::Failure("Selected file has invalid XML code.", MessageKind::Plain);
         return result;
     }
     if (LowerAscii(root->NodeName()) != "rss") {
-        result.outcome = StageOutcome::Failure("Selected file is not a valid RSS file.", BoxKind::Plain);
+        result.outcome = TOutcome::Failure("Selected file is not a valid RSS file.", MessageKind::Plain);
         return result;
     }
     result.head.RssVersion = root->Attribute("version");
@@ -208,16 +208,16 @@ ParseResult ParseFeed(XmlDocument& document) {
     }
     if (!channel) {
         result.outcome =
-            StageOutcome::Failure("Selected RSS file has not channel information.", BoxKind::Plain);
+            TOutcome::Failure("Selected RSS file has not channel information.", MessageKind::Plain);
         return result;
     }
     result.items.emplace();
     try {
         ReadChannelChildren(document, *channel, result);
     } catch (const XmlElementTextError& error) {
-        result.outcome = StageOutcome::Failure(error.what(), BoxKind::Error);
+        result.outcome = TOutcome::Failure(error.what(), MessageKind::Error);
     } catch (const XmlCharRefError& error) {
-        result.outcome = StageOutcome::Failure(error.what(), BoxKind::Error);
+        result.outcome = TOutcome::Failure(error.what(), MessageKind::Error);
     }
     return result;
 }
@@ -234,7 +234,7 @@ FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone
     LoadResult load = LoadFeed(body, releaseBody);
     releaseBody(std::string_view::npos);
     reading.repair = load.repair;
-    if (!load.outcome.ok) {
+    if (!load.outcome.Ok) {
         reading.stage = FeedStage::Load;
         reading.outcome = std::move(load.outcome);
         return reading;
@@ -243,7 +243,7 @@ FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone
     reading.head = std::move(parse.head);
     reading.items = std::move(parse.items);
     reading.progressTotal = parse.progressTotal;
-    if (!parse.outcome.ok) {
+    if (!parse.outcome.Ok) {
         reading.stage = FeedStage::Parse;
         reading.outcome = std::move(parse.outcome);
         return reading;
@@ -252,9 +252,9 @@ FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone
     // would make every allocation of the captions search through them.
     reading.list = ListHeadlines(reading.items);
     load.document.reset();
-    if (!reading.list.error.empty()) {
+    if (!reading.list.outcome.Ok) {
         reading.stage = FeedStage::List;
-        reading.outcome = StageOutcome::Failure(reading.list.error, BoxKind::Error);
+        reading.outcome = reading.list.outcome;
     }
     return reading;
 }
@@ -271,20 +271,6 @@ std::string_view FeedStageName(FeedStage stage) {
         return "list";
     }
     return "ok";
-}
-
-std::string_view BoxKindName(BoxKind box) {
-    switch (box) {
-    case BoxKind::None:
-        return "";
-    case BoxKind::Information:
-        return "information";
-    case BoxKind::Plain:
-        return "plain";
-    case BoxKind::Error:
-        return "error";
-    }
-    return "";
 }
 
 } // namespace quillfox

@@ -5,6 +5,7 @@
 // list. Each stage returns its outcome as a value: success, or the exact text the program
 // shows and the kind of box it is shown in.
 
+#include "common/outcome.h"
 #include "rss/headline_list.h"
 #include "rss/rss_check.h"
 #include "rss/rss_records.h"
@@ -19,28 +20,13 @@
 
 namespace quillfox {
 
-enum class BoxKind {
-    None,        // nothing to show
-    Information, // information box with an OK button
-    Plain,       // plain message box with an OK button
-    Error,       // error box
-};
-
-struct StageOutcome {
-    bool ok = true;
-    std::string message; // empty on success
-    BoxKind box = BoxKind::None;
-
-    static StageOutcome Failure(std::string message, BoxKind box) { return {false, std::move(message), box}; }
-};
-
 // The three load failure messages, each followed by the support address.
 std::string ProcessingErrorMessage(); // no body
 std::string InvalidFormatMessage();   // no rss and channel opening
 std::string XmlLoadErrorMessage();    // the repaired text does not parse
 
 struct LoadResult {
-    StageOutcome outcome;
+    TOutcome outcome;
     RepairResult repair = RepairResult::NoStream;
     // The open document; set when the stage succeeded. On success the progress bar's position
     // goes back to 0 before the parse stage runs.
@@ -53,7 +39,7 @@ struct LoadResult {
 LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {});
 
 struct ParseResult {
-    StageOutcome outcome;
+    TOutcome outcome;
     TRssHead head;  // cleared at the start, then filled as far as the reading got
     RssItems items; // a list from the moment the channel was found; what was read stays on failure
     // The channel's child count less one, set once the channel's children are taken.
@@ -71,7 +57,7 @@ enum class FeedStage { Ok, Load, Parse, List };
 // Everything the reading chain makes of a downloaded body.
 struct FeedReading {
     FeedStage stage = FeedStage::Ok; // Ok, or the stage that failed
-    StageOutcome outcome;            // of the stage that failed; success otherwise
+    TOutcome outcome;                // of the stage that failed; success otherwise
     RepairResult repair = RepairResult::NoStream;
     TRssHead head;
     RssItems items;
@@ -90,7 +76,5 @@ FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone
 
 // "ok", "load", "parse", "list".
 std::string_view FeedStageName(FeedStage stage);
-// "", "information", "plain", "error".
-std::string_view BoxKindName(BoxKind box);
 
 } // namespace quillfox

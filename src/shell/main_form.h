@@ -149,7 +149,7 @@ private:
     // Ends a feed request that failed or finished: selectors enabled, bar at 0, wait panel hidden.
     void EndFeedChain();
     // Ends a feed request that failed and shows its message.
-    void FailFeedChain(MessageKind kind, const std::string& message);
+    void FailFeedChain(const TOutcome& failure);
     void OrbisBtClick();
     void ShowAbout();
     TDescripForm* OpenDescripForm();

@@ -26,23 +26,6 @@
 
 namespace quillfox {
 
-namespace {
-
-MessageKind KindOf(BoxKind box) {
-    switch (box) {
-    case BoxKind::Plain:
-        return MessageKind::Plain;
-    case BoxKind::Error:
-        return MessageKind::Error;
-    case BoxKind::Information:
-    case BoxKind::None:
-        break;
-    }
-    return MessageKind::Information;
-}
-
-} // namespace
-
 void TMainForm::TopicComboSelect() {
     FeedList->setFocus();
     if (TopicCombo->currentIndex() < 1)
@@ -56,9 +39,9 @@ void TMainForm::TopicComboSelect() {
     PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
 }
 
-void TMainForm::FailFeedChain(MessageKind kind, const std::string& message) {
+void TMainForm::FailFeedChain(const TOutcome& failure) {
     EndFeedChain();
-    MessageBoxes().Show(this, kind, ToQString(message));
+    ShowFailure(this, failure);
 }
 
 void TMainForm::EndFeedChain() {
@@ -84,7 +67,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     Downloading = true;
     if (url.empty() || !httpCli_->Get(url)) {
         Downloading = false;
-        FailFeedChain(MessageKind::Information, StartFailureMessage());
+        FailFeedChain(TOutcome::Failure(StartFailureMessage(), MessageKind::Information));
     }
 }
 
@@ -102,12 +85,12 @@ void TMainForm::HttpCliDocData(qint64 rcvdCount) { SetProgress(rcvdCount); }
 
 void TMainForm::HttpCliRequestDone(int errCode, int statusCode) {
     Downloading = false;
-    const TRequestOutcome outcome = RequestOutcome(errCode, statusCode);
-    if (outcome.Success) {
+    const TOutcome outcome = RequestOutcome(errCode, statusCode);
+    if (outcome.Ok) {
         PostWorkMessage(this, WorkMessage::FeedLoad);
         return;
     }
-    FailFeedChain(MessageKind::Information, outcome.Message);
+    FailFeedChain(outcome);
 }
 
 void TMainForm::FeedLoad() {
@@ -117,8 +100,8 @@ void TMainForm::FeedLoad() {
     bodyReceived_ = false;
     LoadResult loaded = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
     body.reset();
-    if (!loaded.outcome.ok || !loaded.document) {
-        FailFeedChain(KindOf(loaded.outcome.box), loaded.outcome.message);
+    if (!loaded.outcome.Ok || !loaded.document) {
+        FailFeedChain(loaded.outcome);
         return;
     }
     XMLDoc = std::make_unique<XmlDocument>(std::move(*loaded.document));
@@ -136,10 +119,10 @@ void TMainForm::FeedParse() {
         ProgressTotal = *parsed.progressTotal;
     ProgressBar->SetPosition(0);
     XMLDoc.reset();
-    if (parsed.outcome.ok)
+    if (parsed.outcome.Ok)
         PostWorkMessage(this, WorkMessage::FeedList);
     else
-        FailFeedChain(KindOf(parsed.outcome.box), parsed.outcome.message);
+        FailFeedChain(parsed.outcome);
 }
 
 void TMainForm::FeedListFill() {
@@ -155,8 +138,7 @@ void TMainForm::FeedListFill() {
     FeedList->addTopLevelItems(rows);
     FeedList->setUpdatesEnabled(true);
     EndFeedChain();
-    if (!headlines.error.empty())
-        MessageBoxes().Show(this, MessageKind::Error, ToQString(headlines.error));
+    ShowFailure(this, headlines.outcome);
 }
 
 void TMainForm::FeedListSelectionChanged() {

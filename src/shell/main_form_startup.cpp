@@ -169,9 +169,7 @@ TSettings TMainForm::CurrentSettings() const {
 }
 
 void TMainForm::SaveCurrentSettings(TSaveMode mode) {
-    const TWriteResult written = SaveSettings(Values.SettingsFile, CurrentSettings(), mode);
-    if (!written.Ok)
-        MessageBoxes().Show(this, MessageKind::Error, ToQString(written.Message));
+    ShowFailure(this, SaveSettings(Values.SettingsFile, CurrentSettings(), mode));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -43,7 +43,7 @@ void KeepPrivate(const std::string& keyFile) {
 }
 
 // This user's key; made and stored when there is none yet.
-std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TWriteResult& result) {
+std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TOutcome& result) {
     if (std::optional<Key> key = ReadKey(keyFile)) {
         KeepPrivate(keyFile);
         return key;
@@ -82,7 +82,7 @@ TProtectedPassword ProtectPassword(std::string_view plain, const std::string& ke
         return protectedPassword;
     if (!SodiumReady()) {
         protectedPassword.Result =
-            TWriteResult::Failure("Cannot protect the proxy password: libsodium failed to start.");
+            TOutcome::Failure("Cannot protect the proxy password: libsodium failed to start.");
         return protectedPassword;
     }
     std::optional<Key> key = ReadOrMakeKey(keyFile, protectedPassword.Result);

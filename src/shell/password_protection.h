@@ -16,8 +16,8 @@ namespace quillfox {
 // through a link.
 
 struct TProtectedPassword {
-    TWriteResult Result; // a failure names the key file and the reason
-    std::string Stored;  // the value for the settings file
+    TOutcome Result;    // a failure names the key file and the reason
+    std::string Stored; // the value for the settings file
 };
 
 // The stored form of `plain`: empty for an empty password. Makes the key file when it is

@@ -92,9 +92,9 @@ TSettings LoadSettings(const std::string& settingsFile, const ProxyDetector& det
     return ReadSettingsText(ReadSettingsFile(settingsFile), detectProxy, screen, openPassword);
 }
 
-TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& settings, TSaveMode mode) {
+TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings, TSaveMode mode) {
     if (settingsFile.empty())
-        return TWriteResult::Failure(
+        return TOutcome::Failure(
             "Cannot save the settings: the settings folder could not be found or created.");
 
     const TIniText old = ReadSettingsFile(settingsFile);
@@ -116,15 +116,15 @@ TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& sett
     const std::optional<std::string> content = SettingsTextToSave(SettingsEntries(settings, storedPassword),
                                                                   mode == TSaveMode::Update ? &old : nullptr);
     if (!content)
-        return TWriteResult::Failure("Cannot save the settings to \"" + settingsFile + "\": out of memory.");
+        return TOutcome::Failure("Cannot save the settings to \"" + settingsFile + "\": out of memory.");
 
     ClearReadOnly(settingsFile);
     return WriteFileAtomically(settingsFile, *content, S_IRUSR | S_IWUSR, LinkedPath::WriteTarget);
 }
 
-TWriteResult RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings) {
+TOutcome RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings) {
     if (!SettingsNeedRewrite(settings.Version))
-        return TWriteResult::Success();
+        return TOutcome::Success();
     return SaveSettings(settingsFile, settings, TSaveMode::Fresh);
 }
 

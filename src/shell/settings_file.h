@@ -54,11 +54,11 @@ enum class TSaveMode {
 // the same way and keeps its mode. A stored password that is sealed but cannot be opened stays
 // as it is while the password in `settings` is empty. On failure the old file is untouched and
 // the result names the file and the reason.
-TWriteResult SaveSettings(const std::string& settingsFile, const TSettings& settings,
-                          TSaveMode mode = TSaveMode::Update);
+TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings,
+                      TSaveMode mode = TSaveMode::Update);
 
 // The deferred startup's rule: when `version` (what LoadSettings found) is not ProgramBuild,
 // the file is written anew from `settings`, so keys this build does not know vanish.
-TWriteResult RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings);
+TOutcome RewriteSettingsIfOtherVersion(const std::string& settingsFile, const TSettings& settings);
 
 } // namespace quillfox

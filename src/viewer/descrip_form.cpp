@@ -462,10 +462,9 @@ void TDescripForm::WriteBody(TSaveKind kind, const std::string& fileName, bool r
                              self->saving_ = false;
                              if (body.typeId() != QMetaType::QString)
                                  return; // no HTML document or no body: nothing to save
-                             const TSaveResult result = WriteSavedPage(
+                             const TOutcome written = WriteSavedPage(
                                  fileName, SavedFileBytes(kind, ToUtf8(body.toString())), replaceAllowed);
-                             if (result.Kind != TSaveResult::TKind::srWritten)
-                                 MessageBoxes().Show(self, MessageKind::Error, ToQString(result.Message));
+                             ShowFailure(self, written);
                          });
 }
 

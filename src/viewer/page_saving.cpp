@@ -71,20 +71,18 @@ private:
     int fd_;
 };
 
-TSaveResult Failure(TSaveResult::TKind kind, const char* what, const std::string& path, int error) {
-    return {kind, std::string(what) + " \"" + path + "\". " + std::strerror(error)};
+TOutcome Failure(const char* what, const std::string& path, int error) {
+    return TOutcome::Failure(std::string(what) + " \"" + path + "\". " + std::strerror(error));
 }
 
 } // namespace
 
-TSaveResult WriteSavedPage(const std::string& path, const std::string& bytes, bool replaceExisting) {
+TOutcome WriteSavedPage(const std::string& path, const std::string& bytes, bool replaceExisting) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replaceExisting ? O_TRUNC : O_EXCL);
     TFileDescriptor file(::open(path.c_str(), flags, 0666));
     if (file.get() < 0) {
         const int error = errno;
-        return Failure(error == EEXIST && !replaceExisting ? TSaveResult::TKind::srExists
-                                                           : TSaveResult::TKind::srFailed,
-                       "Cannot create file", path, error);
+        return Failure("Cannot create file", path, error);
     }
     const char* next = bytes.data();
     std::string::size_type left = bytes.size();
@@ -106,9 +104,9 @@ TSaveResult WriteSavedPage(const std::string& path, const std::string& bytes, bo
         // gone, so what was written stays for the user to see.
         if (!replaceExisting)
             ::unlink(path.c_str());
-        return Failure(TSaveResult::TKind::srFailed, "Cannot write file", path, error);
+        return Failure("Cannot write file", path, error);
     }
-    return {};
+    return TOutcome::Success();
 }
 
 } // namespace quillfox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/outcome.h"
+
 #include <optional>
 #include <string>
 
@@ -38,18 +40,11 @@ TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind);
 // web page, the body's inner text alone for text. UTF-8 in, UTF-8 out, no byte-order mark.
 std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8);
 
-// The outcome of writing a saved page.
-struct TSaveResult {
-    enum class TKind { srWritten, srExists, srFailed };
-    TKind Kind = TKind::srWritten;
-    std::string Message; // for srExists and srFailed: names the file and the reason
-};
-
 // Creates `path` and writes `bytes` into it. An existing file is replaced only when
-// `replaceExisting` is set; otherwise the result is srExists and the file is left alone.
-// A file that cannot be created or written gives srFailed with the message
+// `replaceExisting` is set; otherwise it is left alone and the write fails ("File exists").
+// A file that cannot be created or written gives a failure for an error box with the message
 // "Cannot create file \"<path>\". <reason>" (or "Cannot write file ..."); a file that this call
 // created is removed again.
-TSaveResult WriteSavedPage(const std::string& path, const std::string& bytes, bool replaceExisting);
+TOutcome WriteSavedPage(const std::string& path, const std::string& bytes, bool replaceExisting);
 
 } // namespace quillfox

@@ -91,7 +91,7 @@ TEST_F(ShortcutsTest, AutostartIsWrittenOnlyWhenAbsentAndRemovedOnUncheck) {
 
 TEST_F(ShortcutsTest, AutostartWriteFailureNamesTheFile) {
     std::ofstream(home_.configHome() / "autostart") << "a file where the folder belongs";
-    const TWriteResult result = SetAutostart(true, executable_);
+    const TOutcome result = SetAutostart(true, executable_);
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, "Cannot write the file \"" + AutostartEntryPath() + "\": Not a directory.");
     EXPECT_FALSE(AutostartEntryExists());

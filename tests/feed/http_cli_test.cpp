@@ -27,7 +27,7 @@ struct Transfer {
     int errCode = -1;
     int statusCode = -1;
     std::string body;
-    std::string Reason() const { return RequestOutcome(errCode, statusCode).Reason; }
+    std::string Reason() const { return RequestFailureReason(errCode, statusCode); }
 };
 
 Transfer Fetch(HttpCli& client, const std::string& url) {
@@ -137,7 +137,7 @@ TEST_F(HttpCliTest, DeliversTheBodyWithEventsInOrder) {
     EXPECT_EQ(transfer.errCode, 0);
     EXPECT_EQ(transfer.statusCode, 200);
     EXPECT_EQ(transfer.body, "<rss>feed</rss>");
-    EXPECT_TRUE(RequestOutcome(transfer.errCode, transfer.statusCode).Success);
+    EXPECT_TRUE(RequestOutcome(transfer.errCode, transfer.statusCode).Ok);
 }
 
 TEST_F(HttpCliTest, GetReturnsBeforeTheTransferRuns) {
@@ -274,7 +274,7 @@ TEST(HttpCliRaw, ABodyThatStopsHalfwayIsNoSuccess) {
     HttpCli client;
     const Transfer transfer = Fetch(client, raw.Url());
     EXPECT_EQ(transfer.errCode, kErrIncompleteBody);
-    EXPECT_FALSE(RequestOutcome(transfer.errCode, transfer.statusCode).Success);
+    EXPECT_FALSE(RequestOutcome(transfer.errCode, transfer.statusCode).Ok);
 }
 
 TEST(HttpCliRaw, ACloseWithoutAnswerIsNoSuccess) {
@@ -364,7 +364,7 @@ TEST(HttpCliRaw, BrokenAnswersGetTheirTrueReason) {
         EXPECT_EQ(transfer.errCode, c.errCode);
         EXPECT_EQ(transfer.statusCode, c.statusCode);
         EXPECT_EQ(transfer.Reason(), c.reason);
-        EXPECT_FALSE(RequestOutcome(transfer.errCode, transfer.statusCode).Success);
+        EXPECT_FALSE(RequestOutcome(transfer.errCode, transfer.statusCode).Ok);
     }
 }
 

@@ -18,9 +18,8 @@ struct StatusCase {
 class StatusTableTest : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusTableTest, GivesTheReasonOfTheTable) {
-    const TRequestOutcome outcome = RequestOutcome(0, GetParam().status);
-    EXPECT_EQ(outcome.Reason, GetParam().reason);
-    EXPECT_EQ(outcome.Success, std::string(GetParam().reason).empty());
+    EXPECT_EQ(RequestFailureReason(0, GetParam().status), GetParam().reason);
+    EXPECT_EQ(RequestOutcome(0, GetParam().status).Ok, std::string(GetParam().reason).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,16 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{0, "Code 0"}));
 
 TEST(RequestOutcome, TransportErrorNamesTheSocketTextAndCode) {
-    const TRequestOutcome outcome = RequestOutcome(10061, 0);
-    EXPECT_FALSE(outcome.Success);
-    EXPECT_EQ(outcome.Reason, "Connection refused (C\xC3\xB3"
-                              "digo 10061)");
+    EXPECT_FALSE(RequestOutcome(10061, 0).Ok);
+    EXPECT_EQ(RequestFailureReason(10061, 0), "Connection refused (C\xC3\xB3"
+                                              "digo 10061)");
 }
 
 TEST(RequestOutcome, OnlyTheLow16BitsOfTheErrorCount) {
-    EXPECT_EQ(RequestOutcome(0x10000 | 11001, 200).Reason, "Host not found (C\xC3\xB3"
-                                                           "digo 11001)");
-    EXPECT_TRUE(RequestOutcome(0x30000, 200).Success);
+    EXPECT_EQ(RequestFailureReason(0x10000 | 11001, 200), "Host not found (C\xC3\xB3"
+                                                          "digo 11001)");
+    EXPECT_TRUE(RequestOutcome(0x30000, 200).Ok);
 }
 
 TEST(RequestOutcome, FailureReportIsTheExactMessage) {
@@ -62,6 +60,7 @@ TEST(RequestOutcome, FailureReportIsTheExactMessage) {
               "Error downloading link.\r\n(Not found)\r\n\r\nplease try again later...\r\n"
               "If this problem persists, please inform us, thanks.\r\n\r\n" +
                   SupportMailAddress());
+    EXPECT_EQ(RequestOutcome(0, 404).Box, MessageKind::Information);
     EXPECT_TRUE(RequestOutcome(0, 200).Message.empty());
 }
 

@@ -11,7 +11,7 @@ TEST(ListHeadlinesTest, AnEmptyFeedGivesAnEmptyList) {
     const HeadlineList list = ListHeadlines(RssItemList{});
     EXPECT_TRUE(list.listed);
     EXPECT_TRUE(list.rows.empty());
-    EXPECT_TRUE(list.error.empty());
+    EXPECT_TRUE(list.outcome.Ok);
 }
 
 TEST(ListHeadlinesTest, CaptionsArePlainTextInFeedOrder) {
@@ -42,7 +42,8 @@ TEST(ListHeadlinesTest, AnInvalidReferenceStopsTheListingAtItsRow) {
     EXPECT_EQ(list.rows[1].Caption, "");
     EXPECT_FALSE(list.rows[1].Item.has_value());
     EXPECT_TRUE(list.rows[1].SubItems.empty());
-    EXPECT_EQ(list.error, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(list.outcome.Message, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(list.outcome.Box, MessageKind::Error);
 }
 
 } // namespace

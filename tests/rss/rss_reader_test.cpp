@@ -27,7 +27,7 @@ ParseResult ParseText(std::string_view text) {
 
 TEST(ReadFeedTest, FillsTheChannelRecordAndOneRecordPerItem) {
     const FeedReading reading = ReadFeed(ReadFile(test::TestDataDir() / "rss" / "channel_with_image.xml"));
-    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.Message;
     TRssHead head;
     head.Encoding = "UTF-8";
     head.RssVersion = "2.0";
@@ -57,26 +57,26 @@ TEST(ReadFeedTest, LoadFailuresGiveTheirMessagesInAnInformationBox) {
         "support@quillfox.example";
     const FeedReading noStream = ReadFeed(std::nullopt);
     EXPECT_EQ(noStream.stage, FeedStage::Load);
-    EXPECT_EQ(noStream.outcome.message, "Error processing RSS data." + tail);
-    EXPECT_EQ(noStream.outcome.box, BoxKind::Information);
-    EXPECT_EQ(ReadFeed("<html></html>").outcome.message, "Error, invalid RSS format." + tail);
+    EXPECT_EQ(noStream.outcome.Message, "Error processing RSS data." + tail);
+    EXPECT_EQ(noStream.outcome.Box, MessageKind::Information);
+    EXPECT_EQ(ReadFeed("<html></html>").outcome.Message, "Error, invalid RSS format." + tail);
     const FeedReading unclosed =
         ReadFeed("<rss><channel><title>C</title><item><title>I</title></channel></rss>");
     EXPECT_EQ(unclosed.stage, FeedStage::Load);
     EXPECT_EQ(unclosed.repair, RepairResult::Repaired);
-    EXPECT_EQ(unclosed.outcome.message, "Error loading XML data." + tail);
-    EXPECT_EQ(unclosed.outcome.box, BoxKind::Information);
+    EXPECT_EQ(unclosed.outcome.Message, "Error loading XML data." + tail);
+    EXPECT_EQ(unclosed.outcome.Box, MessageKind::Information);
     EXPECT_FALSE(unclosed.items.has_value());
 }
 
 TEST(ParseFeedTest, ReportsADocumentThatIsNoRssInAPlainBox) {
     const ParseResult notRss = ParseText("<feed><channel/></feed>");
-    EXPECT_EQ(notRss.outcome.message, "Selected file is not a valid RSS file.");
-    EXPECT_EQ(notRss.outcome.box, BoxKind::Plain);
+    EXPECT_EQ(notRss.outcome.Message, "Selected file is not a valid RSS file.");
+    EXPECT_EQ(notRss.outcome.Box, MessageKind::Plain);
     EXPECT_FALSE(notRss.items.has_value());
     const ParseResult noChannel = ParseText("<RSS version='2.0'><Channel/></RSS>");
-    EXPECT_EQ(noChannel.outcome.message, "Selected RSS file has not channel information.");
-    EXPECT_EQ(noChannel.outcome.box, BoxKind::Plain);
+    EXPECT_EQ(noChannel.outcome.Message, "Selected RSS file has not channel information.");
+    EXPECT_EQ(noChannel.outcome.Box, MessageKind::Plain);
     EXPECT_EQ(noChannel.head.RssVersion, "2.0");
     EXPECT_FALSE(noChannel.progressTotal.has_value());
 }
@@ -90,7 +90,7 @@ TEST(ParseFeedTest, ReadsTtlOnlyAsADecimalNumber) {
         {"<TTL><b/>1</TTL>", -1}};
     for (const auto& [element, ttl] : cases) {
         const ParseResult result = ParseText("<rss><channel>" + element + "</channel></rss>");
-        EXPECT_TRUE(result.outcome.ok) << element;
+        EXPECT_TRUE(result.outcome.Ok) << element;
         EXPECT_EQ(result.head.Ttl, ttl) << element;
     }
 }
@@ -99,7 +99,7 @@ TEST(ParseFeedTest, MatchesElementNamesWithoutRegardToCase) {
     const ParseResult result =
         ParseText("<Rss><channel><LastBuildDate>today</LastBuildDate><ITEM><PUBDATE>Mon"
                   "</PUBDATE><Title>T</Title></ITEM></channel></Rss>");
-    ASSERT_TRUE(result.outcome.ok);
+    ASSERT_TRUE(result.outcome.Ok);
     EXPECT_EQ(result.head.LastBuildDate, "today");
     ASSERT_EQ(result.items->size(), 1u);
     EXPECT_EQ((*result.items)[0].PubDate, "Mon");
@@ -112,8 +112,8 @@ TEST(ParseFeedTest, AnElementWithMarkupStopsTheReadingAndKeepsTheRecordsBefore) 
                  "<description>&amp; <b>bold</b></description></item><item><title>Three"
                  "</title></item></channel></rss>");
     EXPECT_EQ(reading.stage, FeedStage::Parse);
-    EXPECT_EQ(reading.outcome.message, "Element does not contain a single text node");
-    EXPECT_EQ(reading.outcome.box, BoxKind::Error);
+    EXPECT_EQ(reading.outcome.Message, "Element does not contain a single text node");
+    EXPECT_EQ(reading.outcome.Box, MessageKind::Error);
     ASSERT_TRUE(reading.items.has_value());
     ASSERT_EQ(reading.items->size(), 1u);
     EXPECT_EQ((*reading.items)[0].Title, "One");
@@ -124,14 +124,14 @@ TEST(ParseFeedTest, DecodesReferencesInsideCdataSections) {
     const FeedReading reading =
         ReadFeed("<rss><channel><title>C</title><item><title><![CDATA[Caf&#233;]]></title>"
                  "</item><item><title>Caf&#233;</title></item></channel></rss>");
-    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.Message;
     EXPECT_EQ((*reading.items)[0].Title, "Caf\xC3\xA9");
     EXPECT_EQ((*reading.items)[1].Title, "Caf\xC3\xA9");
     const FeedReading bad = ReadFeed("<rss><channel><title>C</title><item><title><![CDATA[x &#12a;]]></title>"
                                      "</item></channel></rss>");
     EXPECT_EQ(bad.stage, FeedStage::Parse);
-    EXPECT_EQ(bad.outcome.message, "&#12a; is not a valid XmlCharRef value.");
-    EXPECT_EQ(bad.outcome.box, BoxKind::Error);
+    EXPECT_EQ(bad.outcome.Message, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(bad.outcome.Box, MessageKind::Error);
     EXPECT_TRUE(bad.items->empty());
 }
 
@@ -145,7 +145,7 @@ TEST(ReadFeedTest, LinksAndImageAddressesOpenWithTheirReferencesDecoded) {
                  "<item><title>I&amp;amp;J</title><link>http://c.example/i?a=1&amp;amp;b=2&c</link></item>\n"
                  "<item><title>K</title><link><![CDATA[http://c.example/k?a=1&b=&#38;]]></link></item>\n"
                  "</channel></rss>\n");
-    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.message;
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.Message;
     EXPECT_EQ(reading.head.Link, "http://c.example/?a=1&b=2");
     EXPECT_EQ(reading.head.Image.Url, "http://c.example/logo?s=1&t=2");
     EXPECT_EQ(reading.head.Image.Link, "http://c.example/?x=<y>");
@@ -165,8 +165,8 @@ TEST(ReadFeedTest, AnInvalidReferenceInATitleStopsTheList) {
         ReadFeed("<rss><channel><title>C</title><item><title>A</title></item><item><title>"
                  "B &amp;amp;#12a;</title></item></channel></rss>");
     EXPECT_EQ(reading.stage, FeedStage::List);
-    EXPECT_EQ(reading.outcome.message, "&#12a; is not a valid XmlCharRef value.");
-    EXPECT_EQ(reading.outcome.box, BoxKind::Error);
+    EXPECT_EQ(reading.outcome.Message, "&#12a; is not a valid XmlCharRef value.");
+    EXPECT_EQ(reading.outcome.Box, MessageKind::Error);
     ASSERT_EQ(reading.list.rows.size(), 2u);
     EXPECT_EQ(reading.list.rows[1].Caption, "");
 }
@@ -249,7 +249,7 @@ TEST_F(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
             continue;
         ++feeds;
         const FeedReading reading = ReadFeed(ReadFile(entry.path()));
-        const std::string& message = reading.outcome.message;
+        const std::string& message = reading.outcome.Message;
         if (reading.stage == FeedStage::Ok) {
             EXPECT_TRUE(reading.items.has_value()) << entry.path();
             EXPECT_EQ(reading.list.rows.size(), reading.items->size()) << entry.path();

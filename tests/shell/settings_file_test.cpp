@@ -108,7 +108,7 @@ TEST_F(SettingsFileTest, NoSettingsFolderMeansNoFileAnywhere) {
     EXPECT_EQ(GetAppDataFolder(), "");
     EXPECT_EQ(SettingsFilePath("/usr/bin/quillfox"), "");
     EXPECT_EQ(LoadSettings("", nullptr, kScreen), DefaultSettings(kScreen));
-    const TWriteResult result = SaveSettings("", DefaultSettings(kScreen));
+    const TOutcome result = SaveSettings("", DefaultSettings(kScreen));
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, "Cannot save the settings: the settings folder could not be found or created.");
 }
@@ -272,7 +272,7 @@ TEST_F(SettingsFileTest, UnwritableFolderReportsTheFileAndKeepsTheOldOne) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     TSettings settings = Load();
     settings.SelTopic = 6;
-    TWriteResult result;
+    TOutcome result;
     {
         WithoutFileAccessOverride asUser;
         result = SaveSettings(file_, settings);
@@ -296,7 +296,7 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileWhole) {
     rlimit small = previous;
     small.rlim_cur = 100;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const TWriteResult result = SaveSettings(file_, settings);
+    const TOutcome result = SaveSettings(file_, settings);
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -504,7 +504,7 @@ TEST_F(SettingsFileTest, ALinkLoopIsReportedAndNothingIsWritten) {
     const fs::path folder = fs::path(file_).parent_path();
     fs::create_symlink("loop-b", file_);
     fs::create_symlink("quillfox.ini", folder / "loop-b");
-    const TWriteResult result = SaveSettings(file_, DefaultSettings(kScreen));
+    const TOutcome result = SaveSettings(file_, DefaultSettings(kScreen));
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, "Cannot write the file \"" + file_ + "\": Too many levels of symbolic links.");
     EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"loop-b", "quillfox.ini"}));

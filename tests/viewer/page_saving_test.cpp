@@ -60,8 +60,8 @@ TEST(PageSaving, WritesTheBytesAsTheyAre) {
     test::TempDir folder;
     const std::string path = (folder.path() / "news.htm").string();
     const std::string bytes = "<html><body>\xD0\x9F\xD1\x80\xD0\xB8</body></html>";
-    const TSaveResult result = WriteSavedPage(path, bytes, false);
-    EXPECT_EQ(result.Kind, TSaveResult::TKind::srWritten) << result.Message;
+    const TOutcome result = WriteSavedPage(path, bytes, false);
+    EXPECT_TRUE(result.Ok) << result.Message;
     EXPECT_EQ(ReadFile(path), bytes);
 }
 
@@ -70,12 +70,12 @@ TEST(PageSaving, AnExistingFileIsReplacedOnlyWhenAllowed) {
     const std::string path = (folder.path() / "news.htm").string();
     std::ofstream(path) << "precious";
 
-    const TSaveResult refused = WriteSavedPage(path, "new", false);
-    EXPECT_EQ(refused.Kind, TSaveResult::TKind::srExists);
+    const TOutcome refused = WriteSavedPage(path, "new", false);
+    EXPECT_EQ(refused.Message, "Cannot create file \"" + path + "\". File exists");
     EXPECT_EQ(ReadFile(path), "precious");
 
-    const TSaveResult replaced = WriteSavedPage(path, "new", true);
-    EXPECT_EQ(replaced.Kind, TSaveResult::TKind::srWritten);
+    const TOutcome replaced = WriteSavedPage(path, "new", true);
+    EXPECT_TRUE(replaced.Ok) << replaced.Message;
     EXPECT_EQ(ReadFile(path), "new");
 }
 
@@ -109,8 +109,8 @@ TEST(PageSaving, ACompletedNameIsAskedAboutWhenAnythingHasIt) {
 TEST(PageSaving, AFileThatCannotBeCreatedNamesTheFileAndTheReason) {
     test::TempDir folder;
     const std::string path = (folder.path() / "missing" / "news.htm").string();
-    const TSaveResult result = WriteSavedPage(path, "x", false);
-    EXPECT_EQ(result.Kind, TSaveResult::TKind::srFailed);
+    const TOutcome result = WriteSavedPage(path, "x", false);
+    EXPECT_EQ(result.Box, MessageKind::Error);
     EXPECT_EQ(result.Message, "Cannot create file \"" + path + "\". No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -31,7 +31,7 @@ int RunFetch(const Arguments& arguments) {
         std::cout.flush();
     }
     if (reading.stage != FeedStage::Ok) {
-        std::cerr << reading.outcome.message << std::endl;
+        std::cerr << reading.outcome.Message << std::endl;
         return 1;
     }
     return 0;

@@ -97,13 +97,11 @@ TFetchedFeed DownloadFeed(const std::string& url, const TProxy& proxy, std::ostr
         }
     });
     QObject::connect(&client, &HttpCli::RequestDone, [&](int errCode, int statusCode) {
-        const TRequestOutcome outcome = RequestOutcome(errCode, statusCode);
-        result.Success = outcome.Success;
-        result.Message = outcome.Message;
+        result.Outcome = RequestOutcome(errCode, statusCode);
         loop.quit();
     });
     if (!client.Get(url)) {
-        result.Message = StartFailureMessage();
+        result.Outcome = TOutcome::Failure(StartFailureMessage(), MessageKind::Information);
         return result;
     }
     loop.exec();
@@ -117,8 +115,8 @@ std::optional<std::string> FetchFeedBody(const FetchOptions& options, const TPro
                                          std::ostream& errors) {
     const std::string url = BuildFeedUrl(options.Topic, options.Edition, options.Search);
     TFetchedFeed fetched = DownloadFeed(url, proxy, ::isatty(STDERR_FILENO) == 1 ? &errors : nullptr);
-    if (!fetched.Success) {
-        errors << fetched.Message << std::endl;
+    if (!fetched.Outcome.Ok) {
+        errors << fetched.Outcome.Message << std::endl;
         return std::nullopt;
     }
     return std::move(fetched.Body);

@@ -4,6 +4,7 @@
 // The reading half (repair, parse, captions) joins it in the command itself.
 
 #include "commands.h"
+#include "common/outcome.h"
 #include "feed/feed_tables.h"
 #include "feed/proxy.h"
 
@@ -33,9 +34,10 @@ TProxy SystemProxySettings();
 TProxy FetchProxySettings();
 
 struct TFetchedFeed {
-    bool Success = false;
-    std::string Body;    // the received bytes (also on a failing status)
-    std::string Message; // on failure: the exact failure report, or the start failure message
+    // Set when the request has ended; a failure holds the exact failure report, or the start
+    // failure message.
+    TOutcome Outcome = TOutcome::Failure("The request did not end.");
+    std::string Body; // the received bytes (also on a failing status)
 };
 
 // Downloads one address through HttpCli with the feed User-Agent and the given proxy settings,

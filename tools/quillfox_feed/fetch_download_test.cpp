@@ -84,7 +84,7 @@ TEST_F(FetchDownloadTest, TheSystemProxyCarriesTheRequest) {
 TEST_F(FetchDownloadTest, ProgressIsWrittenWhenAsked) {
     std::ostringstream progress;
     const TFetchedFeed fetched = DownloadFeed(server_.Url("/news?edition=us"), TProxy{}, &progress);
-    EXPECT_TRUE(fetched.Success);
+    EXPECT_TRUE(fetched.Outcome.Ok);
     EXPECT_NE(progress.str().find("downloading... 100%"), std::string::npos);
 }
 

@@ -88,8 +88,8 @@ void WriteReadingJson(std::ostream& out, const FeedReading& reading) {
     {
         JsonStream json(out);
         json.Member("{\"stage\":", FeedStageName(reading.stage))
-            .Member(",\"message\":", reading.outcome.message)
-            .Member(",\"box\":", BoxKindName(reading.outcome.box))
+            .Member(",\"message\":", reading.outcome.Message)
+            .Member(",\"box\":", MessageKindName(reading.outcome.Box))
             .Raw(",\"head\":");
         WriteHead(json, reading.head);
         json.Raw(",\"items\":[");
