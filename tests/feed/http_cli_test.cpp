@@ -42,10 +42,10 @@ Transfer Fetch(HttpCli& client, const std::string& url) {
     }));
     connections.push_back(QObject::connect(&client, &HttpCli::DocData, [&](qint64) {
         if (transfer.events.empty() || transfer.events.back() != "data")
-            transfer.events.push_back("data");
+            transfer.events.emplace_back("data");
     }));
     connections.push_back(QObject::connect(&client, &HttpCli::RequestDone, [&](int errCode, int statusCode) {
-        transfer.events.push_back("done");
+        transfer.events.emplace_back("done");
         transfer.errCode = errCode;
         transfer.statusCode = statusCode;
         loop.quit();
@@ -117,7 +117,7 @@ protected:
             response.set_content_provider(5, "text/plain",
                                           [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                               std::this_thread::sleep_for(300ms);
-                                              sink.write("abcde" + offset, 1);
+                                              sink.write(&"abcde"[offset], 1);
                                               return true;
                                           });
         });

@@ -420,8 +420,8 @@ TEST_F(SettingsFileTest, StaleFilesOfAnEarlierSaveAreRemovedAndNothingElse) {
     ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
 
     std::vector<std::string> expected = others;
-    expected.push_back(".quillfox.ini.saving-Dir123");
-    expected.push_back("quillfox.ini");
+    expected.emplace_back(".quillfox.ini.saving-Dir123");
+    expected.emplace_back("quillfox.ini");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(folder), expected);
 }
