@@ -9,8 +9,6 @@
 #include "feed/feed_url.h"
 #include "feed/http_cli.h"
 #include "feed/http_results.h"
-#include "resources/program_pictures.h"
-#include "rss/headline_list.h"
 #include "rss/rss_reader.h"
 #include "rss/xml_document.h"
 #include "shell/headline_item.h"
@@ -145,18 +143,10 @@ void TMainForm::FeedParse() {
 void TMainForm::FeedListFill() {
     if (!RssItems)
         return;
-    const HeadlineList headlines = ListHeadlines(RssItems);
-    const QIcon rowPicture = ImageListIcon(kImageHeadline);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
-    for (const THeadlineRow& headline : headlines.rows)
-        rows.append(new HeadlineItem(ToQString(headline.Caption), headline.Item, rowPicture));
-    FeedList->setUpdatesEnabled(false);
-    FeedList->addTopLevelItems(rows);
-    FeedList->setUpdatesEnabled(true);
+    const std::string error = AddHeadlineRows(*FeedList, RssItems);
     EndFeedChain();
-    if (!headlines.error.empty())
-        MessageBoxes().Show(this, MessageKind::Error, ToQString(headlines.error));
+    if (!error.empty())
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(error));
 }
 
 void TMainForm::FeedListSelectionChanged() {
