@@ -10,8 +10,6 @@
 #include <QtGlobal>
 #include <QtTest>
 
-#include <source_location>
-
 namespace quillfox::test {
 
 namespace detail {
@@ -29,9 +27,10 @@ inline const QObject* OwningWindow(const QObject* object) {
 
 // The control of type T named `name` that belongs to `window` itself: controls of windows it
 // owns (the configuration or description window) are passed over, though some share names.
+// The default arguments name the caller's line (both compilers of this project fill them in so).
 template <class T>
-T* Control(const QObject& window, const char* name,
-           const std::source_location caller = std::source_location::current()) {
+T* Control(const QObject& window, const char* name, const char* callerFile = __builtin_FILE(),
+           int callerLine = __builtin_LINE()) {
     for (T* candidate : window.findChildren<T*>(QString::fromLatin1(name))) {
         if (qobject_cast<const QWidget*>(&window) == nullptr || detail::OwningWindow(candidate) == &window)
             return candidate;
@@ -40,7 +39,7 @@ T* Control(const QObject& window, const char* name,
                                    .arg(QString::fromLatin1(T::staticMetaObject.className()),
                                         QString::fromLatin1(name), window.objectName())
                                    .toUtf8();
-    QTest::qFail(message.constData(), caller.file_name(), static_cast<int>(caller.line()));
+    QTest::qFail(message.constData(), callerFile, callerLine);
     qFatal("%s", message.constData());
 }
 
