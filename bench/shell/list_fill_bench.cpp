@@ -1,12 +1,12 @@
-// Filling the headline list with 10,000 captions: the main window's list stage (captions made
-// plain from the records, the row picture, the record index) against filling a bare
-// QTreeWidget with the same 10,000 texts, in the same run.
+// Filling the headline list with 10,000 captions: the main window's list stage in the window's
+// own list (captions made plain from the records, the row picture, the record index) against
+// filling a bare QTreeWidget with the same 10,000 texts, in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/shell/list_fill_bench
 
 #include "resources/program_pictures.h"
+#include "shell/headline_item.h"
 #include "shell/main_form.h"
-#include "shell/work_messages.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -54,15 +54,14 @@ BENCHMARK(BareTreeWidget)->Unit(benchmark::kMillisecond);
 
 void MainWindowListStage(benchmark::State& state) {
     quillfox::TMainForm form;
-    const quillfox::RssItemList records = Records();
+    auto* list = form.findChild<QTreeWidget*>(QStringLiteral("FeedList"));
+    const quillfox::RssItems records = Records();
     for (auto _ : state) {
         state.PauseTiming();
         // What the start of a request does before the list stage runs.
-        form.FeedList->clear();
-        form.RssItems = records;
+        list->clear();
         state.ResumeTiming();
-        quillfox::WorkMessageEvent message(quillfox::WorkMessage::FeedList, 0);
-        QCoreApplication::sendEvent(&form, &message);
+        (void)quillfox::AddHeadlineRows(*list, records);
         QCoreApplication::processEvents();
     }
 }

@@ -90,8 +90,9 @@ int RunProgram(int argc, char** argv) {
     form.Start();
     // Runs after the deferred startup, which has started the half-second wait by then.
     QTimer::singleShot(0, &form, [&form] {
-        if (form.StartTimer->isActive())
-            form.StartTimer->setInterval(0);
+        auto* startTimer = form.findChild<QTimer*>(QStringLiteral("StartTimer"));
+        if (startTimer != nullptr && startTimer->isActive())
+            startTimer->setInterval(0);
     });
     return QApplication::exec();
 }

@@ -1,5 +1,12 @@
 #include "shell/headline_item.h"
 
+#include "common/qt_text.h"
+#include "resources/program_pictures.h"
+#include "rss/headline_list.h"
+
+#include <QList>
+#include <QTreeWidget>
+
 namespace quillfox {
 
 QVariant HeadlineItem::data(int column, int role) const {
@@ -8,6 +15,19 @@ QVariant HeadlineItem::data(int column, int role) const {
     if (column == 0 && role == Qt::DecorationRole)
         return picture_;
     return QTreeWidgetItem::data(column, role);
+}
+
+TOutcome AddHeadlineRows(QTreeWidget& list, const RssItems& items) {
+    const HeadlineList headlines = ListHeadlines(items);
+    const QIcon rowPicture = ImageListIcon(kImageHeadline);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
+    for (const THeadlineRow& headline : headlines.rows)
+        rows.append(new HeadlineItem(ToQString(headline.Caption), headline.Item, rowPicture));
+    list.setUpdatesEnabled(false);
+    list.addTopLevelItems(rows);
+    list.setUpdatesEnabled(true);
+    return headlines.outcome;
 }
 
 } // namespace quillfox

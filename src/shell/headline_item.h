@@ -1,11 +1,17 @@
 #pragma once
 
+#include "common/outcome.h"
+#include "rss/rss_records.h"
+
 #include <QIcon>
 #include <QString>
 #include <QTreeWidgetItem>
 
 #include <cstddef>
 #include <optional>
+#include <string>
+
+class QTreeWidget;
 
 namespace quillfox {
 
@@ -28,5 +34,11 @@ private:
     std::optional<std::size_t> record_;
     QIcon picture_;
 };
+
+// The headline list's stage: adds a row for each headline of `items` below the rows `list`
+// has, with the headline picture and the index of its record, all in one step while the list
+// does not repaint. A caption that cannot be read stops the listing with an empty row and a
+// failure for an error box.
+TOutcome AddHeadlineRows(QTreeWidget& list, const RssItems& items);
 
 } // namespace quillfox

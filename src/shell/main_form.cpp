@@ -13,6 +13,7 @@
 #include "resources/program_pictures.h"
 #include "rss/xml_document.h"
 #include "shell/button_glyphs.h"
+#include "shell/settings_file.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,11 +78,16 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     setFont(WindowTextFont());
     FillBackground(this, kWindowColor);
 
+    // The settings file belongs to the executable, so it is known from the window's creation
+    // on; Start() reads it through the deferred startup.
+    Values.SettingsFile = SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath()));
+
     CreateControls();
     LayoutControls();
     trayAnimation_ = new TrayAnimation(this);
 
     StartTimer = new QTimer(this);
+    StartTimer->setObjectName("StartTimer");
     StartTimer->setSingleShot(true);
     connect(StartTimer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
 
@@ -192,6 +199,7 @@ void TMainForm::CreateControls() {
     WaitPanel = MakePanel(CenterPanel, QColor(0xDD, 0xDD, 0xE6), "WaitPanel");
     WaitPanel->resize(180, 50);
     WImage1 = new QLabel(WaitPanel);
+    WImage1->setObjectName("WImage1");
     WImage1->setGeometry(1, 1, 75, 32);
     PaintGradient(RgbColor{0xFF, 0xFF, 0xFF}, WaitPanel, WImage1);
     WaitLabel = new QLabel(WaitPanel);
@@ -213,6 +221,7 @@ void TMainForm::CreateControls() {
 
     setWindowIcon(ThemedProgramIcon());
     TrayIcon = new QSystemTrayIcon(ThemedTrayIcon(), this);
+    TrayIcon->setObjectName("TrayIcon");
     TrayIcon->setToolTip(caption + tr(", click to open..."));
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

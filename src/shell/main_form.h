@@ -46,14 +46,21 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The run-time half of the window's creation: temporary folder, settings file, web program,
-    // autostart test, and the deferred startup posted. The window stays hidden until the
-    // startup timer fires.
+    // The run-time half of the window's creation: temporary folder, web program, autostart
+    // test, and the deferred startup posted. The window stays hidden until the startup timer
+    // fires.
     void Start();
 
     // Another start of the program asked this one to show itself.
     void OpenRequested();
 
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     // Rebuilds the topic selector: the prompt, then the nine topics with the chosen edition's
     // name on the national entry; the selected entry is kept when it still exists.
     void FillTopicCombo();
@@ -66,60 +73,10 @@ public:
     // The settings as they stand now, the main window's own bounds included.
     TSettings CurrentSettings() const;
 
-    // The controls, by their names, for the handlers and for tests.
-    QFrame* TopPanel = nullptr;
-    QLabel* TopImage = nullptr;
-    QLabel* CaptionLabel = nullptr;
-    TRegionBt* MinimizeBt = nullptr;
-    TRegionBt* CloseBt = nullptr;
-    QFrame* CenterPanel = nullptr;
-    QTreeWidget* FeedList = nullptr;
-    QFrame* BottomPanel = nullptr;
-    QToolButton* DownBt = nullptr;
-    QComboBox* TopicCombo = nullptr;
-    QToolButton* ShowItemBt = nullptr;
-    QToolButton* ConfigBt = nullptr;
-    QToolButton* OrbisBt = nullptr;
-    QToolButton* AboutBt = nullptr;
-    QLabel* SearchLabel = nullptr;
-    QLineEdit* SearchEdit = nullptr;
-    QToolButton* RefreshBt = nullptr;
-    QLabel* ResizeImage = nullptr;
-    QFrame* WaitPanel = nullptr;
-    QLabel* WImage1 = nullptr;
-    QLabel* WaitLabel = nullptr;
-    TProgressCyl* ProgressBar = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-
-    QTimer* StartTimer = nullptr;
-
-    // 1 while the search row is open.
-    int SearchMode = 0;
-
-    TApplicationValues Values;
-    int LaunchedWithWindows = 0; // the autostart entry exists: the program starts in the tray
-    int FirstRun = 0;            // the settings file had no version: the About page follows
-    std::int32_t SelTopic = -1;
-    std::int32_t SelCountry = 29;
-    bool Downloading = false;
-    std::int32_t ProgressTotal = 0;
-    TRssHead RssHead;
-    quillfox::RssItems RssItems;
-
-    // The description window while it exists.
-    QPointer<TDescripForm> DescripForm;
-
     // The Show action of the headline list: the item page, or the item's link when it has no
     // description; nothing while this build is withdrawn.
     void ShowItemBtClick();
 
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void CreateControls();
     // Shows or hides the search row's label, field and button.
     void ShowSearchRow(bool open);
@@ -165,6 +122,49 @@ private:
     // Runs one work message; an error that escapes a handler is shown in an error box and
     // the program goes on.
     void HandleWorkMessage(const class WorkMessageEvent& message);
+
+    // The controls, by their names; each carries its name as its object name too.
+    QFrame* TopPanel = nullptr;
+    QLabel* TopImage = nullptr;
+    QLabel* CaptionLabel = nullptr;
+    TRegionBt* MinimizeBt = nullptr;
+    TRegionBt* CloseBt = nullptr;
+    QFrame* CenterPanel = nullptr;
+    QTreeWidget* FeedList = nullptr;
+    QFrame* BottomPanel = nullptr;
+    QToolButton* DownBt = nullptr;
+    QComboBox* TopicCombo = nullptr;
+    QToolButton* ShowItemBt = nullptr;
+    QToolButton* ConfigBt = nullptr;
+    QToolButton* OrbisBt = nullptr;
+    QToolButton* AboutBt = nullptr;
+    QLabel* SearchLabel = nullptr;
+    QLineEdit* SearchEdit = nullptr;
+    QToolButton* RefreshBt = nullptr;
+    QLabel* ResizeImage = nullptr;
+    QFrame* WaitPanel = nullptr;
+    QLabel* WImage1 = nullptr;
+    QLabel* WaitLabel = nullptr;
+    TProgressCyl* ProgressBar = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+
+    QTimer* StartTimer = nullptr;
+
+    // 1 while the search row is open.
+    int SearchMode = 0;
+
+    TApplicationValues Values;
+    int LaunchedWithWindows = 0; // the autostart entry exists: the program starts in the tray
+    int FirstRun = 0;            // the settings file had no version: the About page follows
+    std::int32_t SelTopic = -1;
+    std::int32_t SelCountry = 29;
+    bool Downloading = false;
+    std::int32_t ProgressTotal = 0;
+    TRssHead RssHead;
+    quillfox::RssItems RssItems;
+
+    // The description window while it exists.
+    QPointer<TDescripForm> DescripForm;
 
     TTitleBar* titleBar_ = nullptr;
     QPoint waitPanelCentreOffset_;

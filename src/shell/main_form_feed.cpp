@@ -9,8 +9,6 @@
 #include "feed/feed_url.h"
 #include "feed/http_cli.h"
 #include "feed/http_results.h"
-#include "resources/program_pictures.h"
-#include "rss/headline_list.h"
 #include "rss/rss_reader.h"
 #include "rss/xml_document.h"
 #include "shell/headline_item.h"
@@ -128,17 +126,9 @@ void TMainForm::FeedParse() {
 void TMainForm::FeedListFill() {
     if (!RssItems)
         return;
-    const HeadlineList headlines = ListHeadlines(RssItems);
-    const QIcon rowPicture = ImageListIcon(kImageHeadline);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(headlines.rows.size()));
-    for (const THeadlineRow& headline : headlines.rows)
-        rows.append(new HeadlineItem(ToQString(headline.Caption), headline.Item, rowPicture));
-    FeedList->setUpdatesEnabled(false);
-    FeedList->addTopLevelItems(rows);
-    FeedList->setUpdatesEnabled(true);
+    const TOutcome listed = AddHeadlineRows(*FeedList, RssItems);
     EndFeedChain();
-    ShowFailure(this, headlines.outcome);
+    ShowFailure(this, listed);
 }
 
 void TMainForm::FeedListSelectionChanged() {

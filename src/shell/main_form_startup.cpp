@@ -42,14 +42,7 @@ TScreenSize PrimaryScreenSize() {
 
 void TMainForm::Start() {
     Values.TempFolder = TempFolder();
-    Values.SettingsFile = SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath()));
     Values.WebPageProgram = LookupOpenCommand();
-    Values.ProxySettings.Enabled = false;
-    Values.ProxySettings.Address.clear();
-    Values.ProxySettings.Port.clear();
-    Values.ProxySettings.Authenticate = false;
-    Values.ProxySettings.Username.clear();
-    Values.ProxySettings.Password.clear();
     Values.PopupInfo = TPopups{};
     Values.PopupInfo.HomeUrl = DefaultHomeUrl();
     LaunchedWithWindows = AutostartEntryExists() ? 1 : 0;

@@ -1,11 +1,14 @@
 #include "config/config_form.h"
 
+#include "common/program_texts.h"
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
+#include "support/main_form_harness.h"
 #include "support/test_paths.h"
 #include "support/xdg_home.h"
 
@@ -27,6 +30,7 @@
 #include <sstream>
 
 using namespace quillfox;
+using test::Control;
 
 namespace fs = std::filesystem;
 
@@ -302,30 +306,30 @@ private Q_SLOTS:
     void theEditionRenamesTheMainWindowsEntryAtOnce() {
         test::XdgHome home;
         test::AnsweringMessageBoxes boxes;
-        TMainForm main;
-        main.Values.SettingsFile = (home.configHome() / "quillfox.ini").string();
-        main.FillTopicCombo();
-        main.TopicCombo->setCurrentIndex(2);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        test::RequestsToClosedPort();
+        test::WriteMainFormSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        const std::unique_ptr<TMainForm> main = test::StartedMainForm();
+        auto* topics = Control<QComboBox>(*main, "TopicCombo");
+        auto* gear = Control<QToolButton>(*main, "ConfigBt");
+        topics->setCurrentIndex(2);
 
-        QTest::mouseClick(main.ConfigBt, Qt::LeftButton);
-        QPointer<TConfigForm> form = main.findChild<TConfigForm*>();
+        QTest::mouseClick(gear, Qt::LeftButton);
+        QPointer<TConfigForm> form = main->findChild<TConfigForm*>();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(!main.ConfigBt->isEnabled());
-        main.ConfigBtClick(); // a second opening does nothing while one is open
-        QCOMPARE(main.findChildren<TConfigForm*>().size(), 1);
+        QVERIFY(!gear->isEnabled());
+        QTest::mouseClick(gear, Qt::LeftButton); // a second opening does nothing while one is open
+        QCOMPARE(main->findChildren<TConfigForm*>().size(), 1);
 
         form->CountryCombo->setFocus();
         QTest::keyClick(form->CountryCombo, Qt::Key_Up);
-        QCOMPARE(main.SelCountry, 28);
-        QCOMPARE(main.TopicCombo->itemText(2), QString("United Kingdom"));
-        QCOMPARE(main.TopicCombo->currentIndex(), 2);
+        QCOMPARE(topics->itemText(2), QString("United Kingdom"));
+        QCOMPARE(topics->currentIndex(), 2);
 
         form->close();
-        QVERIFY(main.ConfigBt->isEnabled());
-        const TSettings saved = LoadSettings(main.Values.SettingsFile, [] { return TDetectedProxy{}; }, {});
+        QVERIFY(gear->isEnabled());
+        const TSettings saved =
+            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
         QCOMPARE(saved.SelCountry, 28);
         QVERIFY(boxes.shown.isEmpty());
     }
@@ -406,33 +410,37 @@ private Q_SLOTS:
     void theProgramEndingWhileOpenKeepsTopicAndEditionButNoProxyValues() {
         test::XdgHome home;
         test::AnsweringMessageBoxes boxes;
-        TMainForm main;
-        main.Values.SettingsFile = (home.configHome() / "quillfox.ini").string();
-        main.Values.ProxySettings = TypedProxy();
-        main.SelTopic = 3;
-        main.FillTopicCombo();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.ConfigBtClick();
-        QPointer<TConfigForm> form = main.findChild<TConfigForm*>();
+        test::RequestsToClosedPort();
+        // The proxy the window reads at its start; nothing listens behind it.
+        TProxy proxy = TypedProxy();
+        proxy.Address = "127.0.0.1";
+        proxy.Port = std::to_string(test::ClosedLoopbackPort());
+        TSettings start;
+        start.Version = ProgramBuild;
+        start.ProxySettings = proxy;
+        QVERIFY(SaveSettings(test::MainFormSettingsFile(), start, TSaveMode::Fresh).Ok);
+        const std::unique_ptr<TMainForm> main = test::StartedMainForm();
+        QTest::mouseClick(Control<QToolButton>(*main, "ConfigBt"), Qt::LeftButton);
+        QPointer<TConfigForm> form = main->findChild<TConfigForm*>();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->PAddressEdit->text(), QString("127.0.0.1"));
 
         form->TopicCombo->setFocus();
-        QTest::keyClick(form->TopicCombo, Qt::Key_Home);
+        QTest::keyClick(form->TopicCombo, Qt::Key_Down);
         form->CountryCombo->setFocus();
         QTest::keyClick(form->CountryCombo, Qt::Key_Home);
         form->PAddressEdit->selectAll();
         QTest::keyClicks(form->PAddressEdit, "new.example");
 
-        QTimer::singleShot(0, &main, [&main] { main.close(); });
+        QTimer::singleShot(0, main.get(), [&main] { main->close(); });
         QCoreApplication::exec();
 
-        QCOMPARE(main.Values.ProxySettings, TypedProxy());
-        const TSettings saved = LoadSettings(main.Values.SettingsFile, [] { return TDetectedProxy{}; }, {});
-        QCOMPARE(saved.SelTopic, -1);
+        const TSettings saved =
+            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+        QCOMPARE(saved.SelTopic, 0);
         QCOMPARE(saved.SelCountry, 0);
-        QCOMPARE(saved.ProxySettings, TypedProxy());
+        QCOMPARE(saved.ProxySettings, proxy);
         QVERIFY(boxes.shown.isEmpty());
     }
 

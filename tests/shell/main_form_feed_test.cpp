@@ -1,8 +1,10 @@
 #include "config/shortcuts.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
+#include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
 #include "support/http_test_server.h"
 #include "support/main_form_harness.h"
 #include "support/test_paths.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +27,7 @@
 #include <memory>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
@@ -71,8 +75,9 @@ private:
     static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
     void ChooseTopic(TMainForm& form, int entry) {
-        form.TopicCombo->setCurrentIndex(entry);
-        Q_EMIT form.TopicCombo->activated(entry);
+        auto* topics = Control<QComboBox>(form, "TopicCombo");
+        topics->setCurrentIndex(entry);
+        Q_EMIT topics->activated(entry);
     }
 
 private Q_SLOTS:
@@ -124,13 +129,15 @@ private Q_SLOTS:
     }
 
     // First run: the window shows after the short timer, the prompt is selected, nothing is
-    // fetched, and the settings file is written at once with this build's version.
+    // fetched, the settings file is written at once with this build's version, and the About
+    // page follows in the description window.
     void firstRunShowsThePromptAndWritesTheSettings() {
         auto form = StartedWindow();
-        QCOMPARE(form->TopicCombo->currentIndex(), 0);
-        QCOMPARE(form->TopicCombo->count(), 10);
-        QCOMPARE(form->TopicCombo->itemText(2), QString("United States"));
-        QCOMPARE(form->FirstRun, 1);
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        QCOMPARE(topics->currentIndex(), 0);
+        QCOMPARE(topics->count(), 10);
+        QCOMPARE(topics->itemText(2), QString("United States"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->findChild<TDescripForm*>() != nullptr, 5000);
         QTest::qWait(200);
         QCOMPARE(feedRequests_.load(), 0);
         std::ifstream written(SettingsFile());
@@ -141,36 +148,41 @@ private Q_SLOTS:
     void startTopicIsFetchedAndListed() {
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=8\n");
         auto form = StartedWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 20, 5000);
-        QCOMPARE(form->TopicCombo->currentIndex(), 9);
-        QCOMPARE(Captions(form->FeedList).first(), QString("topic-h story 1"));
-        QVERIFY(form->TopicCombo->isEnabled());
-        QVERIFY(form->RefreshBt->isEnabled());
-        QVERIFY(form->WaitPanel->isHidden());
-        QVERIFY(!form->ShowItemBt->isEnabled());
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* show = Control<QToolButton>(*form, "ShowItemBt");
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 20, 5000);
+        QCOMPARE(topics->currentIndex(), 9);
+        QCOMPARE(Captions(list).first(), QString("topic-h story 1"));
+        QVERIFY(topics->isEnabled());
+        QVERIFY(Control<QToolButton>(*form, "RefreshBt")->isEnabled());
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
+        QVERIFY(!show->isEnabled());
         QVERIFY(boxes_->shown.isEmpty());
-        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(0));
-        QVERIFY(form->ShowItemBt->isEnabled());
+        list->setCurrentItem(list->topLevelItem(0));
+        QVERIFY(show->isEnabled());
         SaveScreenshot(*form, "main-window-headlines.png");
     }
 
     void choosingATopicAndSearchingWithEnterAndTheButton() {
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
         auto form = StartedWindow();
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* search = Control<QLineEdit>(*form, "SearchEdit");
+        auto* refresh = Control<QToolButton>(*form, "RefreshBt");
         ChooseTopic(*form, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 3, 5000);
-        QCOMPARE(Captions(form->FeedList).first(), QString("topic-w story 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 5000);
+        QCOMPARE(Captions(list).first(), QString("topic-w story 1"));
 
-        QTest::mouseClick(form->DownBt, Qt::LeftButton);
-        QTest::keyClicks(form->SearchEdit, "cafe au lait");
-        QTest::keyClick(form->SearchEdit, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(Captions(form->FeedList).value(0), QString("topic-w story 1 cafe au lait"),
-                                  5000);
+        QTest::mouseClick(Control<QToolButton>(*form, "DownBt"), Qt::LeftButton);
+        QTest::keyClicks(search, "cafe au lait");
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(list).value(0), QString("topic-w story 1 cafe au lait"), 5000);
 
-        form->SearchEdit->setText("  ");
-        QTRY_VERIFY(form->RefreshBt->isEnabled());
-        QTest::mouseClick(form->RefreshBt, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(Captions(form->FeedList).value(0), QString("topic-w story 1"), 5000);
+        search->setText("  ");
+        QTRY_VERIFY(refresh->isEnabled());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(list).value(0), QString("topic-w story 1"), 5000);
 
         // The prompt starts nothing.
         const int before = feedRequests_;
@@ -205,9 +217,9 @@ private Q_SLOTS:
         QVERIFY2(boxes_->shown[0].text.startsWith("Error downloading link.\r\n" + reason),
                  qPrintable(boxes_->shown[0].text));
         QVERIFY(boxes_->shown[0].text.endsWith("support@quillfox.example"));
-        QVERIFY(form->TopicCombo->isEnabled());
-        QVERIFY(form->WaitPanel->isHidden());
-        QCOMPARE(form->FeedList->topLevelItemCount(), 0);
+        QVERIFY(Control<QComboBox>(*form, "TopicCombo")->isEnabled());
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
+        QCOMPARE(Control<QTreeWidget>(*form, "FeedList")->topLevelItemCount(), 0);
     }
 
     // A title whose reference names no character stops the listing at that row.
@@ -219,12 +231,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 1, 5000);
         QCOMPARE(boxes_->shown[0].text, QString("&#12a; is not a valid XmlCharRef value."));
         QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
-        QCOMPARE(Captions(form->FeedList), (QStringList{"Fine one", ""}));
-        QVERIFY(form->TopicCombo->isEnabled());
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* show = Control<QToolButton>(*form, "ShowItemBt");
+        QCOMPARE(Captions(list), (QStringList{"Fine one", ""}));
+        QVERIFY(Control<QComboBox>(*form, "TopicCombo")->isEnabled());
         // The row without a record shows nothing.
-        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
-        form->ShowItemBtClick();
-        QVERIFY(form->DescripForm.isNull());
+        list->setCurrentItem(list->topLevelItem(1));
+        QVERIFY(show->isEnabled());
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(form->findChild<TDescripForm*>() == nullptr);
     }
 
     void waitPanelShowsWhileDownloading() {
@@ -236,10 +251,11 @@ private Q_SLOTS:
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
         auto form = StartedWindow();
         ChooseTopic(*form, 5);
-        QTRY_VERIFY(form->WaitPanel->isVisible());
-        QVERIFY(!form->TopicCombo->isEnabled());
+        QTRY_VERIFY(Control<QFrame>(*form, "WaitPanel")->isVisible());
+        QCOMPARE(Control<QLabel>(*form, "WaitLabel")->text(), QString("downloading..."));
+        QVERIFY(!Control<QComboBox>(*form, "TopicCombo")->isEnabled());
         SaveScreenshot(*form, "main-window-waiting.png");
-        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QTreeWidget>(*form, "FeedList")->topLevelItemCount(), 2, 5000);
     }
 
     // With the autostart entry present every start is a tray start: the window waits hidden with
@@ -250,15 +266,15 @@ private Q_SLOTS:
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=0\n");
         TMainForm form;
         form.Start();
-        QTRY_VERIFY(form.StartTimer->isActive());
-        QCOMPARE(form.LaunchedWithWindows, 1);
-        QCOMPARE(form.StartTimer->interval(), 10000);
-        QCOMPARE(form.WaitLabel->text(), QString("launching at login, waiting..."));
+        auto* timer = Control<QTimer>(form, "StartTimer");
+        QTRY_VERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 10000);
+        QCOMPARE(Control<QLabel>(form, "WaitLabel")->text(), QString("launching at login, waiting..."));
         QVERIFY(!form.isVisible());
-        form.StartTimer->start(1); // what the ten seconds would bring, without the wait
-        QTRY_COMPARE_WITH_TIMEOUT(form.FeedList->topLevelItemCount(), 3, 5000);
+        timer->start(1); // what the ten seconds would bring, without the wait
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QTreeWidget>(form, "FeedList")->topLevelItemCount(), 3, 5000);
         QVERIFY(!form.isVisible() || form.isMinimized());
-        QVERIFY(form.WaitPanel->isHidden());
+        QVERIFY(Control<QFrame>(form, "WaitPanel")->isHidden());
     }
 
     // A second start of the real program hands over to the first and ends at once, silently.
@@ -292,11 +308,11 @@ private Q_SLOTS:
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\nMainX=40\n");
         auto form = StartedWindow();
         ChooseTopic(*form, 2);
-        QTRY_VERIFY(form->Downloading);
+        // The topic selector stays disabled while the request runs.
+        QTRY_VERIFY(!Control<QComboBox>(*form, "TopicCombo")->isEnabled());
         form->close();
-        QVERIFY(!form->Downloading);
         QTest::qWait(1000);
-        QCOMPARE(form->FeedList->topLevelItemCount(), 0);
+        QCOMPARE(Control<QTreeWidget>(*form, "FeedList")->topLevelItemCount(), 0);
         QVERIFY(boxes_->shown.isEmpty());
         std::ifstream written(SettingsFile());
         const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());

@@ -6,6 +6,7 @@
 #include "shell/main_form.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
 #include "support/xdg_home.h"
 
 #include <QApplication>
@@ -18,17 +19,19 @@
 #include <memory>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
 // The controls Tab visits from the headline list, in order, until it comes round again.
 QList<QWidget*> TabRound(TMainForm& form) {
-    form.FeedList->setFocus();
+    auto* list = Control<QTreeWidget>(form, "FeedList");
+    list->setFocus();
     QList<QWidget*> visited;
     for (int i = 0; i < 30; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
-        if (now == form.FeedList || now == nullptr || visited.contains(now))
+        if (now == list || now == nullptr || visited.contains(now))
             break;
         visited << now;
     }
@@ -49,7 +52,6 @@ private Q_SLOTS:
         home_ = std::make_unique<test::XdgHome>();
         boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
         form_ = std::make_unique<TMainForm>();
-        form_->Values.SettingsFile = (home_->configHome() / "quillfox.ini").string();
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -63,38 +65,41 @@ private Q_SLOTS:
     // The closed search row's field and button are out of sight, and out of Tab's way.
     void tabReachesOnlyVisibleControlsAndTheTitleBarButtons() {
         TMainForm& form = *form_;
-        form.RefreshBt->setEnabled(true); // as after the first request
+        auto* refresh = Control<QToolButton>(form, "RefreshBt");
+        auto* search = Control<QLineEdit>(form, "SearchEdit");
+        auto* down = Control<QToolButton>(form, "DownBt");
+        refresh->setEnabled(true); // as after the first request
         QList<QWidget*> round = TabRound(form);
         for (QWidget* control : round)
             QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
-        QVERIFY(!round.contains(form.RefreshBt));
-        QVERIFY(!round.contains(form.SearchEdit));
-        QVERIFY(round.contains(form.MinimizeBt));
-        QVERIFY(round.contains(form.CloseBt));
-        QVERIFY(round.contains(form.ConfigBt));
+        QVERIFY(!round.contains(refresh));
+        QVERIFY(!round.contains(search));
+        QVERIFY(round.contains(Control<TRegionBt>(form, "MinimizeBt")));
+        QVERIFY(round.contains(Control<TRegionBt>(form, "CloseBt")));
+        QVERIFY(round.contains(Control<QToolButton>(form, "ConfigBt")));
 
         // Space on the hidden Search button's place reloads nothing: the button is not there.
-        QVERIFY(!form.RefreshBt->isVisible());
+        QVERIFY(!refresh->isVisible());
 
-        QTest::mouseClick(form.DownBt, Qt::LeftButton);
+        QTest::mouseClick(down, Qt::LeftButton);
         round = TabRound(form);
-        QVERIFY(round.contains(form.SearchEdit));
-        QVERIFY(round.contains(form.RefreshBt));
-        QVERIFY(form.RefreshBt->isVisible());
-        QTest::mouseClick(form.DownBt, Qt::LeftButton);
-        QVERIFY(!form.RefreshBt->isVisible());
+        QVERIFY(round.contains(search));
+        QVERIFY(round.contains(refresh));
+        QVERIFY(refresh->isVisible());
+        QTest::mouseClick(down, Qt::LeftButton);
+        QVERIFY(!refresh->isVisible());
     }
 
     // The region buttons take Space like any button; a click of the mouse leaves the focus alone.
     void regionButtonsTakeTheFocusByTabAndClickWithSpace() {
-        TRegionBt* close = form_->CloseBt;
+        TRegionBt* close = Control<TRegionBt>(*form_, "CloseBt");
         QCOMPARE(close->focusPolicy(), Qt::TabFocus);
         QSignalSpy clicked(close, &TRegionBt::OnClick);
         close->setFocus(Qt::TabFocusReason);
         QVERIFY(close->hasFocus());
         // The focus mark shows.
         const QImage unfocused = [&] {
-            form_->FeedList->setFocus();
+            Control<QTreeWidget>(*form_, "FeedList")->setFocus();
             return close->grab().toImage();
         }();
         close->setFocus(Qt::TabFocusReason);
@@ -116,14 +121,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!form.isVisible());
-        QVERIFY(form.CloseBt->accessibleDescription().contains(QStringLiteral("Ctrl+Q")));
-        QVERIFY(form.MinimizeBt->accessibleDescription().contains(QStringLiteral("Ctrl+M")));
+        QVERIFY(
+            Control<TRegionBt>(form, "CloseBt")->accessibleDescription().contains(QStringLiteral("Ctrl+Q")));
+        QVERIFY(Control<TRegionBt>(form, "MinimizeBt")
+                    ->accessibleDescription()
+                    .contains(QStringLiteral("Ctrl+M")));
     }
 
     void focusGoesBackToTheGearWhenTheConfigurationCloses() {
         TMainForm& form = *form_;
-        form.ConfigBt->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form.ConfigBt, Qt::Key_Space);
+        auto* gear = Control<QToolButton>(form, "ConfigBt");
+        gear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(gear, Qt::Key_Space);
         QPointer<TConfigForm> config = form.findChild<TConfigForm*>();
         QVERIFY(config);
         QVERIFY(QTest::qWaitForWindowExposed(config));
@@ -132,9 +141,9 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(config.data()));
         QTest::keyClick(config.data(), Qt::Key_Escape);
         QTRY_VERIFY(config.isNull() || !config->isVisible());
-        QVERIFY(form.ConfigBt->isEnabled());
+        QVERIFY(gear->isEnabled());
         QTRY_VERIFY(form.isActiveWindow());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.ConfigBt));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(gear));
     }
 };
 

@@ -1,36 +1,74 @@
+#include "config/shortcuts.h"
 #include "shell/main_form.h"
 
+#include "support/answering_message_boxes.h"
+#include "support/control.h"
+#include "support/main_form_harness.h"
 #include "support/test_paths.h"
+#include "support/xdg_home.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <memory>
+
 using namespace quillfox;
+using test::Control;
 
 class MainFormLayoutTest : public QObject {
     Q_OBJECT
 
+    // Every window knows its settings file from its creation: it lies in this temporary home.
+    std::unique_ptr<test::XdgHome> home_;
+    std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+
+    // A start at login: the autostart entry exists, so the window waits hidden behind the wait
+    // text until its long startup timer fires.
+    static std::unique_ptr<TMainForm> LoginStart() {
+        test::RequestsToClosedPort();
+        if (!SetAutostart(true, QCoreApplication::applicationFilePath().toStdString()).Ok)
+            return nullptr;
+        test::WriteMainFormSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = std::make_unique<TMainForm>();
+        form->Start();
+        return form;
+    }
+
 private Q_SLOTS:
+    void init() {
+        home_ = std::make_unique<test::XdgHome>();
+        boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+    }
+    void cleanup() {
+        boxes_.reset();
+        home_.reset();
+    }
+
     void designSizeAndPlaces() {
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* list = Control<QTreeWidget>(form, "FeedList");
+        auto* waitPanel = Control<QFrame>(form, "WaitPanel");
         QCOMPARE(form.size(), QSize(380, 250));
         QCOMPARE(form.minimumSize(), QSize(380, 250));
-        QCOMPARE(form.TopPanel->geometry(), QRect(0, 0, 380, 20));
-        QCOMPARE(form.BottomPanel->height(), 26);
-        QCOMPARE(form.TopicCombo->geometry(), QRect(31, 2, 175, 22));
-        QCOMPARE(form.WaitPanel->geometry(), QRect(100, 80, 180, 50));
-        QCOMPARE(form.FeedList->columnWidth(0), form.FeedList->width() - 26);
-        QVERIFY(!form.ShowItemBt->isEnabled());
-        QVERIFY(!form.SearchEdit->isEnabled());
-        QVERIFY(!form.RefreshBt->isEnabled());
-        QVERIFY(form.WaitPanel->isHidden());
+        QCOMPARE(Control<QFrame>(form, "TopPanel")->geometry(), QRect(0, 0, 380, 20));
+        QCOMPARE(Control<QFrame>(form, "BottomPanel")->height(), 26);
+        QCOMPARE(Control<QComboBox>(form, "TopicCombo")->geometry(), QRect(31, 2, 175, 22));
+        QCOMPARE(waitPanel->geometry(), QRect(100, 80, 180, 50));
+        QCOMPARE(list->columnWidth(0), list->width() - 26);
+        QVERIFY(!Control<QToolButton>(form, "ShowItemBt")->isEnabled());
+        QVERIFY(!Control<QLineEdit>(form, "SearchEdit")->isEnabled());
+        QVERIFY(!Control<QToolButton>(form, "RefreshBt")->isEnabled());
+        QVERIFY(waitPanel->isHidden());
     }
 
     // Widening by 100 pixels widens the title column by 100 and keeps the wait panel centred.
@@ -38,72 +76,90 @@ private Q_SLOTS:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int column = form.FeedList->columnWidth(0);
-        const QPoint panel = form.WaitPanel->pos();
+        auto* list = Control<QTreeWidget>(form, "FeedList");
+        auto* waitPanel = Control<QFrame>(form, "WaitPanel");
+        auto* bottom = Control<QFrame>(form, "BottomPanel");
+        const int column = list->columnWidth(0);
+        const QPoint panel = waitPanel->pos();
         form.resize(480, 350);
-        QCOMPARE(form.FeedList->columnWidth(0), column + 100);
-        QCOMPARE(form.WaitPanel->pos(), panel + QPoint(50, 50));
-        QCOMPARE(form.ResizeImage->geometry().bottomRight(),
-                 QPoint(form.BottomPanel->width() - 3, form.BottomPanel->height() - 1));
+        QCOMPARE(list->columnWidth(0), column + 100);
+        QCOMPARE(waitPanel->pos(), panel + QPoint(50, 50));
+        QCOMPARE(Control<QLabel>(form, "ResizeImage")->geometry().bottomRight(),
+                 QPoint(bottom->width() - 3, bottom->height() - 1));
     }
 
     void gripFollowsThePointerDownToTheMinimumSize() {
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mousePress(form.ResizeImage, Qt::LeftButton, {}, QPoint(5, 5));
+        auto* grip = Control<QLabel>(form, "ResizeImage");
+        QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 5));
         QMouseEvent farMove(QEvent::MouseMove, QPointF(5, 5), form.mapToGlobal(QPointF(700, 500)),
                             Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(form.ResizeImage, &farMove);
+        QApplication::sendEvent(grip, &farMove);
         QCOMPARE(form.size(), QSize(700, 500));
         QMouseEvent nearMove(QEvent::MouseMove, QPointF(5, 5), form.mapToGlobal(QPointF(10, 10)),
                              Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(form.ResizeImage, &nearMove);
+        QApplication::sendEvent(grip, &nearMove);
         QCOMPARE(form.size(), QSize(380, 250));
-        QTest::mouseRelease(form.ResizeImage, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(5, 5));
     }
 
     void searchRowOpensAndClosesAndEscapeEmptiesTheField() {
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.DownBt, Qt::LeftButton);
-        QCOMPARE(form.SearchMode, 1);
-        QCOMPARE(form.BottomPanel->height(), 50);
-        QVERIFY(form.SearchEdit->isEnabled());
-        QVERIFY(form.DownBt->isChecked());
-        QTest::keyClicks(form.SearchEdit, "cafe au lait");
-        QTest::keyClick(form.SearchEdit, Qt::Key_Escape);
-        QCOMPARE(form.SearchEdit->text(), QString());
-        QTest::keyClicks(form.SearchEdit, "kept until the row closes");
-        QTest::mouseClick(form.DownBt, Qt::LeftButton);
-        QCOMPARE(form.SearchMode, 0);
-        QCOMPARE(form.BottomPanel->height(), 26);
-        QCOMPARE(form.SearchEdit->text(), QString());
-        QVERIFY(!form.SearchEdit->isEnabled());
+        auto* down = Control<QToolButton>(form, "DownBt");
+        auto* bottom = Control<QFrame>(form, "BottomPanel");
+        auto* search = Control<QLineEdit>(form, "SearchEdit");
+        const QList<QWidget*> row = {Control<QLabel>(form, "SearchLabel"), search,
+                                     Control<QToolButton>(form, "RefreshBt")};
+        for (QWidget* control : row)
+            QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+        QTest::mouseClick(down, Qt::LeftButton);
+        for (QWidget* control : row)
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+        QCOMPARE(bottom->height(), 50);
+        QVERIFY(search->isEnabled());
+        QVERIFY(down->isChecked());
+        QTest::keyClicks(search, "cafe au lait");
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(search->text(), QString());
+        QTest::keyClicks(search, "kept until the row closes");
+        QTest::mouseClick(down, Qt::LeftButton);
+        for (QWidget* control : row)
+            QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+        QCOMPARE(bottom->height(), 26);
+        QCOMPARE(search->text(), QString());
+        QVERIFY(!search->isEnabled());
+        QVERIFY(!down->isChecked());
     }
 
     // A picture of the window for people to look at; the test only checks that it was saved.
     void savesAScreenshot() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.ShowWaitText("downloading...");
+        const std::unique_ptr<TMainForm> form = LoginStart();
+        QVERIFY(form != nullptr);
+        QTRY_VERIFY(!Control<QFrame>(*form, "WaitPanel")->isHidden());
         const QString folder = QString::fromStdString((test::BinaryDir() / "screenshots").string());
         QDir().mkpath(folder);
-        QVERIFY(form.grab().save(folder + "/main-window-layout.png"));
+        QVERIFY(form->grab().save(folder + "/main-window-layout.png"));
     }
 
+    // The wait panel stands over the list with its text while a start at login waits, and goes
+    // with its text when the startup timer fires.
     void waitTextShowsAndHidesThePanel() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.ShowWaitText("downloading...");
-        QVERIFY(form.WaitPanel->isVisible());
-        QCOMPARE(form.WaitLabel->text(), QString("downloading..."));
-        form.ShowWaitText(QString());
-        QVERIFY(form.WaitPanel->isHidden());
-        QCOMPARE(form.WaitLabel->text(), QString());
+        const std::unique_ptr<TMainForm> form = LoginStart();
+        QVERIFY(form != nullptr);
+        auto* panel = Control<QFrame>(*form, "WaitPanel");
+        auto* label = Control<QLabel>(*form, "WaitLabel");
+        auto* timer = Control<QTimer>(*form, "StartTimer");
+        QTRY_VERIFY(!panel->isHidden());
+        QCOMPARE(label->text(), QString("launching at login, waiting..."));
+        QVERIFY(label->isVisibleTo(form.get()));
+        QVERIFY(timer->isActive());
+        timer->start(1); // what the ten seconds would bring, without the wait
+        QTRY_VERIFY(panel->isHidden());
+        QCOMPARE(label->text(), QString());
     }
 };
 

@@ -2,12 +2,15 @@
 // web browser in a temporary home.
 
 #include "common/program_texts.h"
+#include "config/config_form.h"
 #include "encoder/encode_text.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 #include "update/update_controller.h"
+#include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
 #include "support/fake_browser.h"
 #include "support/http_test_server.h"
 #include "support/main_form_harness.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +33,7 @@
 #include <memory>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
@@ -114,17 +119,28 @@ private Q_SLOTS:
         std::sort(opened.begin(), opened.end());
         QCOMPARE(opened, (std::vector<std::string>{server_->Url("/home"), server_->Url("/today")}));
         QVERIFY(form->isVisible());
-        QVERIFY(form->Values.VersionClosed);
-        QCOMPARE(form->Values.PopupInfo.DateShown, UpdateController::TodayText());
 
         // While the build is closed, Show does nothing at all.
-        form->TopicCombo->setCurrentIndex(1);
-        Q_EMIT form->TopicCombo->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
-        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
-        form->ShowItemBtClick();
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* show = Control<QToolButton>(*form, "ShowItemBt");
+        topics->setCurrentIndex(1);
+        Q_EMIT topics->activated(1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        for (int row : {0, 1}) {
+            list->setCurrentItem(list->topLevelItem(row));
+            QVERIFY(show->isEnabled());
+            QTest::mouseClick(show, Qt::LeftButton);
+        }
         QTest::qWait(300);
         QCOMPARE(browser_->Opened().size(), std::size_t{2});
+        QVERIFY(form->findChild<TDescripForm*>() == nullptr);
+
+        // The day the notices were shown is kept in the settings.
+        form->close();
+        const TSettings saved =
+            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+        QCOMPARE(saved.DateShown, UpdateController::TodayText());
     }
 
     void updatePromptAnsweredYesOpensTheDownloadAndCloses() {
@@ -204,7 +220,14 @@ private Q_SLOTS:
         QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
         QCOMPARE(boxes_->shown[0].text,
                  QString::fromStdString(UnopenedPasswordMessage(test::MainFormSettingsFile())));
-        QCOMPARE(form->Values.ProxySettings.Password, std::string());
+        // The configuration window shows the password the proxy is used with: none.
+        QTest::mouseClick(Control<QToolButton>(*form, "ConfigBt"), Qt::LeftButton);
+        QPointer<TConfigForm> config = form->findChild<TConfigForm*>();
+        QVERIFY(config);
+        QCOMPARE(config->PUserEdit->text(), QString("alice"));
+        QCOMPARE(config->PPassEdit->text(), QString());
+        config->close();
+        QTRY_VERIFY(config.isNull() || !config->isVisible());
         form->close();
         QCOMPARE(boxes_->shown.size(), 1);
         std::ifstream in(test::MainFormSettingsFile());
@@ -215,16 +238,18 @@ private Q_SLOTS:
     // Show on an item without a description opens its link; the news button opens the service.
     void addressesGoToTheWebBrowser() {
         auto form = StartedWindow();
-        form->TopicCombo->setCurrentIndex(1);
-        Q_EMIT form->TopicCombo->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(form->FeedList->topLevelItemCount(), 2, 5000);
-        form->FeedList->setCurrentItem(form->FeedList->topLevelItem(1));
-        QVERIFY(form->ShowItemBt->isEnabled());
-        QTest::keyClick(form->FeedList, Qt::Key_Return);
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        topics->setCurrentIndex(1);
+        Q_EMIT topics->activated(1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        list->setCurrentItem(list->topLevelItem(1));
+        QVERIFY(Control<QToolButton>(*form, "ShowItemBt")->isEnabled());
+        QTest::keyClick(list, Qt::Key_Return);
         const auto opened = browser_->WaitForOpened(1);
         QVERIFY2(opened.size() == 1, std::to_string(opened.size()).c_str());
         QCOMPARE(QString::fromStdString(opened[0]), QString("http://127.0.0.1/two?a=1&b=2"));
-        QTest::mouseClick(form->OrbisBt, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(*form, "OrbisBt"), Qt::LeftButton);
         QCOMPARE(browser_->WaitForOpened(2).back(), NewsUrl());
     }
 };

@@ -1,7 +1,9 @@
 #include "shell/main_form.h"
 #include "shell/work_messages.h"
 
+#include "support/control.h"
 #include "support/tray_host.h"
+#include "support/xdg_home.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,6 +14,7 @@
 #include <memory>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
@@ -73,6 +76,8 @@ class MainFormTrayTest : public QObject {
     // One tray host for all tests that need one, started by the first of them: Qt does not
     // notice a second tray host that appears after the first one went.
     std::unique_ptr<test::TrayHost> tray_;
+    // Every window knows its settings file from its creation: it lies in this temporary home.
+    std::unique_ptr<test::XdgHome> home_;
 
     bool StartTray() {
         if (!tray_)
@@ -81,7 +86,11 @@ class MainFormTrayTest : public QObject {
     }
 
 private Q_SLOTS:
-    void cleanupTestCase() { tray_.reset(); }
+    void initTestCase() { home_ = std::make_unique<test::XdgHome>(); }
+    void cleanupTestCase() {
+        tray_.reset();
+        home_.reset();
+    }
 
     // Without a tray the window could never come back from hiding, so it is iconified.
     void withoutATrayMinimizeIconifies() {
@@ -92,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_VERIFY(form.isMinimized());
-        QVERIFY(!form.TrayIcon->isVisible());
+        QVERIFY(!Control<QSystemTrayIcon>(form, "TrayIcon")->isVisible());
     }
 
     void withATrayMinimizeHidesToTheIconAndAClickBringsItBack() {
@@ -100,21 +109,22 @@ private Q_SLOTS:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* icon = Control<QSystemTrayIcon>(form, "TrayIcon");
 
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_VERIFY(!form.isVisible());
-        QVERIFY(form.TrayIcon->isVisible());
+        QVERIFY(icon->isVisible());
 
         // A click on the icon while the window is hidden restores it and hides the icon.
-        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY(form.isVisible());
-        QVERIFY(!form.TrayIcon->isVisible());
+        QVERIFY(!icon->isVisible());
 
         // While the window is visible a click only brings it to the front.
-        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
         QTest::qWait(400);
         QVERIFY(form.isVisible());
-        QVERIFY(!form.TrayIcon->isVisible());
+        QVERIFY(!icon->isVisible());
     }
 
     // The outline flies from the title bar to the icon when the window hides, and back.
@@ -123,22 +133,24 @@ private Q_SLOTS:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect title(form.TopPanel->mapToGlobal(QPoint(0, 0)), form.TopPanel->size());
+        auto* trayIcon = Control<QSystemTrayIcon>(form, "TrayIcon");
+        const auto* titleBar = Control<QFrame>(form, "TopPanel");
+        const QRect title(titleBar->mapToGlobal(QPoint(0, 0)), titleBar->size());
 
         auto out = std::make_unique<FlightRecorder>();
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(form.TrayIcon->isVisible());
+        QTRY_VERIFY(trayIcon->isVisible());
         QWidget* outline = FindOutline();
         QVERIFY(outline != nullptr);
         // trayer sits at the right end of the top edge.
-        QTRY_VERIFY(form.TrayIcon->geometry().x() > 0);
-        const QRect icon = form.TrayIcon->geometry();
+        QTRY_VERIFY(trayIcon->geometry().x() > 0);
+        const QRect icon = trayIcon->geometry();
         QTRY_VERIFY(!outline->isVisible());
         VerifyFlight(out->places, title, icon);
         out.reset();
 
         FlightRecorder back;
-        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT trayIcon->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!outline->isVisible());
         VerifyFlight(back.places, icon, title);

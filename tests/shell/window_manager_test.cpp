@@ -6,10 +6,13 @@
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
 
+#include "support/control.h"
 #include "support/descrip_owner.h"
 #include "support/pointer.h"
 #include "support/tray_host.h"
+#include "support/xdg_home.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -19,6 +22,7 @@
 #include <memory>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
@@ -49,7 +53,8 @@ bool ShowThenIconify(TMainForm& form) {
 // Presses the main window's Minimize while a tray runs: the window hides behind its icon.
 bool HideToTray(TMainForm& form) {
     PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-    return QTest::qWaitFor([&form] { return !form.isVisible(); }) && form.TrayIcon->isVisible();
+    return QTest::qWaitFor([&form] { return !form.isVisible(); }) &&
+           Control<QSystemTrayIcon>(form, "TrayIcon")->isVisible();
 }
 
 const TWindowPositions DescripPlaces{100, 100, 380, 250, 200, 150, 420, 300};
@@ -59,10 +64,15 @@ const TWindowPositions DescripPlaces{100, 100, 380, 250, 200, 150, 420, 300};
 class WindowManagerTest : public QObject {
     Q_OBJECT
 
+    // Every main window knows its settings file from its creation: it lies in this temporary home.
+    std::unique_ptr<test::XdgHome> home_;
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(test::XdoTool({QStringLiteral("getmouselocation")}), "xdotool is missing");
+        home_ = std::make_unique<test::XdgHome>();
     }
+    void cleanupTestCase() { home_.reset(); }
 
     // A press on the title bar starts no move by itself, so the window manager leaves the
     // second click of a double-click to the window: it enlarges the window and brings it back.
@@ -92,7 +102,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const QPoint before = form.pos();
-        const QPoint grab = form.TopPanel->mapToGlobal(QPoint(100, 10));
+        const QPoint grab = Control<QFrame>(form, "TopPanel")->mapToGlobal(QPoint(100, 10));
         QVERIFY(test::DragPointer(grab, grab + QPoint(120, 90)));
         QTRY_VERIFY(form.pos() != before);
         QTest::qWait(200);
@@ -116,7 +126,7 @@ private Q_SLOTS:
         // The same again with the tray icon's click, which does what a second start does.
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_VERIFY(form.isMinimized());
-        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT Control<QSystemTrayIcon>(form, "TrayIcon")->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
     }
 
@@ -133,9 +143,10 @@ private Q_SLOTS:
         test::TrayHost tray;
         QVERIFY(tray.Running());
         QVERIFY(HideToTray(form));
-        Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        auto* icon = Control<QSystemTrayIcon>(form, "TrayIcon");
+        Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
-        QVERIFY(!form.TrayIcon->isVisible());
+        QVERIFY(!icon->isVisible());
     }
     void iconifiedRestoredByTheWindowManagerThenHiddenToATrayComesBackNormal_data() {
         QTest::addColumn<QString>("restore");
@@ -160,14 +171,15 @@ private Q_SLOTS:
         test::TrayHost tray;
         QVERIFY(tray.Running());
         QVERIFY(HideToTray(form));
+        auto* icon = Control<QSystemTrayIcon>(form, "TrayIcon");
         // The icon has its place once the tray has taken it in.
-        QTRY_VERIFY(!form.TrayIcon->geometry().topLeft().isNull());
-        QVERIFY(test::ClickAt(form.TrayIcon->geometry().center()));
+        QTRY_VERIFY(!icon->geometry().topLeft().isNull());
+        QVERIFY(test::ClickAt(icon->geometry().center()));
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
         // Still so once the window manager has handled everything the show asked of it.
         QTest::qWait(300);
         QVERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
-        QVERIFY(!form.TrayIcon->isVisible());
+        QVERIFY(!icon->isVisible());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
 #include "support/descrip_owner.h"
 #include "support/xdg_home.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 
 using namespace quillfox;
+using test::Control;
 
 namespace {
 
@@ -155,16 +157,15 @@ private Q_SLOTS:
 
     void mainWindowControlsHaveRolesAndNames() {
         TMainForm form;
-        form.Values.SettingsFile = (home_->configHome() / "quillfox.ini").string();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // Every control enabled, the search row open, so that none is left out.
-        QTest::mouseClick(form.DownBt, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(form, "DownBt"), Qt::LeftButton);
         for (QWidget* control : form.findChildren<QWidget*>())
             control->setEnabled(true);
         const QStringList faults = AccessibilityFaults(&form);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        auto* close = QAccessible::queryAccessibleInterface(form.CloseBt);
+        auto* close = QAccessible::queryAccessibleInterface(Control<TRegionBt>(form, "CloseBt"));
         QCOMPARE(close->role(), QAccessible::Button);
         QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Exit"));
         QVERIFY(close->actionInterface() != nullptr);
@@ -197,30 +198,29 @@ private Q_SLOTS:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QSignalSpy clicked(form.MinimizeBt, &TRegionBt::OnClick);
-        QAccessible::queryAccessibleInterface(form.MinimizeBt)
-            ->actionInterface()
-            ->doAction(QAccessibleActionInterface::pressAction());
+        auto* minimize = Control<TRegionBt>(form, "MinimizeBt");
+        QSignalSpy clicked(minimize, &TRegionBt::OnClick);
+        QAccessible::queryAccessibleInterface(minimize)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
         QCOMPARE(clicked.size(), 1);
-        form.MinimizeBt->setEnabled(false);
-        QVERIFY(QAccessible::queryAccessibleInterface(form.MinimizeBt)
-                    ->actionInterface()
-                    ->actionNames()
-                    .isEmpty());
+        minimize->setEnabled(false);
+        QVERIFY(QAccessible::queryAccessibleInterface(minimize)->actionInterface()->actionNames().isEmpty());
     }
 
     void everyTextFitsItsPlace() {
         TMainForm main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QTest::mouseClick(main.DownBt, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(main, "DownBt"), Qt::LeftButton);
+        // The wait panel's two texts, each in the wait label's place.
+        auto* waitLabel = Control<QLabel>(main, "WaitLabel");
         for (const QString& wait :
              {QStringLiteral("downloading..."), QStringLiteral("launching at login, waiting...")}) {
-            main.ShowWaitText(wait);
+            waitLabel->setText(wait);
             const QStringList cut = CutTexts(&main);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         }
-        QCOMPARE(main.SearchLabel->text(), QStringLiteral("search news"));
+        QCOMPARE(Control<QLabel>(main, "SearchLabel")->text(), QStringLiteral("search news"));
 
         ConfigOwner owner;
         auto* config = new TConfigForm(owner.Context(), nullptr);
