@@ -103,10 +103,21 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
 TMainForm::~TMainForm() = default;
 
+// The window is made region by region, top to bottom, as it appears; LayoutControls places
+// the regions for the window's size, the rectangles below are the controls' places within them.
 void TMainForm::CreateControls() {
     const QString caption = ToQString(ProgramCaption());
     setWindowTitle(caption);
+    CreateTitleBar(caption);
+    CreateHeadlineList();
+    CreateBottomBar();
+    CreateWaitPanel();
+    CreateTrayIcon(caption);
+    ConnectControls();
+    ShowSearchRow(false);
+}
 
+void TMainForm::CreateTitleBar(const QString& caption) {
     titleBar_ = new TTitleBar(caption, this);
     TopPanel = titleBar_;
     TopImage = titleBar_->Image();
@@ -124,7 +135,9 @@ void TMainForm::CreateControls() {
         tr("Exit (%1)").arg(quitKeys->key().toString(QKeySequence::NativeText)));
     MinimizeBt->setAccessibleDescription(
         tr("Minimize (%1)").arg(minimizeKeys->key().toString(QKeySequence::NativeText)));
+}
 
+void TMainForm::CreateHeadlineList() {
     CenterPanel = MakePanel(this, kWindowColor, "CenterPanel");
     CenterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CenterPanel->setLineWidth(1);
@@ -149,7 +162,10 @@ void TMainForm::CreateControls() {
                          listPalette.color(QPalette::Active, QPalette::HighlightedText));
     FeedList->setPalette(listPalette);
     SetAccessible(FeedList, tr("Headlines"), tr("The headlines of the chosen topic"));
+}
 
+// The bottom bar: the topic row, the search row below it (open or not), the resize grip.
+void TMainForm::CreateBottomBar() {
     BottomPanel = MakePanel(CenterPanel, kBottomBarColor, "BottomPanel");
     DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
     DownBt->setCheckable(true);
@@ -195,7 +211,9 @@ void TMainForm::CreateControls() {
     RefreshBt->setEnabled(false);
 
     ResizeImage = new TResizeGrip(ResizeGripIcon(), BottomPanel);
+}
 
+void TMainForm::CreateWaitPanel() {
     WaitPanel = MakePanel(CenterPanel, QColor(0xDD, 0xDD, 0xE6), "WaitPanel");
     WaitPanel->resize(180, 50);
     WImage1 = new QLabel(WaitPanel);
@@ -218,7 +236,9 @@ void TMainForm::CreateControls() {
     // At design size the panel's centre lies 10 pixels above the centre of its parent; it keeps
     // that place relative to the centre when the window is resized.
     waitPanelCentreOffset_ = QPoint(0, -10);
+}
 
+void TMainForm::CreateTrayIcon(const QString& caption) {
     setWindowIcon(ThemedProgramIcon());
     TrayIcon = new QSystemTrayIcon(ThemedTrayIcon(), this);
     TrayIcon->setObjectName("TrayIcon");
@@ -227,7 +247,9 @@ void TMainForm::CreateControls() {
         if (reason == QSystemTrayIcon::Trigger)
             TrayIconClick();
     });
+}
 
+void TMainForm::ConnectControls() {
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
     connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboSelect);
     connect(RefreshBt, &QToolButton::clicked, this, &TMainForm::TopicComboSelect);
@@ -243,7 +265,6 @@ void TMainForm::CreateControls() {
                                  OrbisBt,  AboutBt,    DownBt,     MinimizeBt, CloseBt};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    ShowSearchRow(false);
 }
 
 void TMainForm::ShowSearchRow(bool open) {

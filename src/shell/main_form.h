@@ -78,6 +78,13 @@ private:
     void ShowItemBtClick();
 
     void CreateControls();
+    void CreateTitleBar(const QString& caption);
+    void CreateHeadlineList();
+    void CreateBottomBar();
+    void CreateWaitPanel();
+    void CreateTrayIcon(const QString& caption);
+    // The controls' signals to their handlers, and the Tab order.
+    void ConnectControls();
     // Shows or hides the search row's label, field and button.
     void ShowSearchRow(bool open);
     void LayoutControls();
