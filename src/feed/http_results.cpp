@@ -272,6 +272,8 @@ std::string FailureReport(std::string_view reason) {
 
 std::string StartFailureMessage() { return TryAgainLaterMessage("Error downloading link."); }
 
+TOutcome StartFailure() { return TOutcome::Failure(StartFailureMessage(), MessageKind::Information); }
+
 std::int32_t ProgressTotalFor(std::int64_t contentLength) {
     if (contentLength < 0)
         return 1;

@@ -57,6 +57,8 @@ std::string FailureReport(std::string_view reason);
 
 // The message shown when a request cannot be started at all (no reason line).
 std::string StartFailureMessage();
+// That message as a failed request's outcome, shown in the same kind of box as its report.
+TOutcome StartFailure();
 
 // `ProgressTotal` for a content length: the length itself (capped at the largest 32-bit value),
 // or 1 when the response carries none.

@@ -65,7 +65,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     Downloading = true;
     if (url.empty() || !httpCli_->Get(url)) {
         Downloading = false;
-        FailFeedChain(TOutcome::Failure(StartFailureMessage(), MessageKind::Information));
+        FailFeedChain(StartFailure());
     }
 }
 

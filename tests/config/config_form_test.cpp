@@ -328,8 +328,7 @@ private Q_SLOTS:
 
         form->close();
         QVERIFY(gear->isEnabled());
-        const TSettings saved =
-            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+        const TSettings saved = test::ReadMainFormSettings();
         QCOMPARE(saved.SelCountry, 28);
         QVERIFY(boxes.shown.isEmpty());
     }
@@ -436,8 +435,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, main.get(), [&main] { main->close(); });
         QCoreApplication::exec();
 
-        const TSettings saved =
-            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+        const TSettings saved = test::ReadMainFormSettings();
         QCOMPARE(saved.SelTopic, 0);
         QCOMPARE(saved.SelCountry, 0);
         QCOMPARE(saved.ProxySettings, proxy);

@@ -138,8 +138,7 @@ private Q_SLOTS:
 
         // The day the notices were shown is kept in the settings.
         form->close();
-        const TSettings saved =
-            LoadSettings(test::MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+        const TSettings saved = test::ReadMainFormSettings();
         QCOMPARE(saved.DateShown, UpdateController::TodayText());
     }
 

@@ -22,6 +22,11 @@ inline std::string MainFormSettingsFile() {
     return SettingsFilePath(QCoreApplication::applicationFilePath().toStdString());
 }
 
+// The settings the window has saved, read back as the program reads them (no desktop proxy).
+inline TSettings ReadMainFormSettings() {
+    return LoadSettings(MainFormSettingsFile(), [] { return TDetectedProxy{}; }, {});
+}
+
 inline void WriteMainFormSettings(const std::string& text) {
     std::ofstream(MainFormSettingsFile(), std::ios::binary) << text;
 }

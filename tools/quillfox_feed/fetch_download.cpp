@@ -101,7 +101,7 @@ TFetchedFeed DownloadFeed(const std::string& url, const TProxy& proxy, std::ostr
         loop.quit();
     });
     if (!client.Get(url)) {
-        result.Outcome = TOutcome::Failure(StartFailureMessage(), MessageKind::Information);
+        result.Outcome = StartFailure();
         return result;
     }
     loop.exec();
