@@ -27,7 +27,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        // Only the places the animation sets: under load the window system can echo an older
+        // size after a newer one, which says nothing about the flight.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !event->spontaneous() &&
             watched->objectName() == QLatin1String("TrayAnimationOutline")) {
             const QRect place = static_cast<QWidget*>(watched)->geometry();
             if (places.isEmpty() || places.last() != place)
