@@ -10,14 +10,6 @@ namespace quillfox {
 
 namespace {
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // An optional sign and decimal digits that fit 32 bits, the whole text; otherwise -1.
 std::int32_t ReadTtl(const std::string& text) {
     std::size_t i = 0;
@@ -47,11 +39,10 @@ bool HoldsCharRef(std::string_view text) { return text.find("&#") != std::string
 // section below a node, in document order, before anything is read: such a section fails the
 // whole reading, wherever it lies.
 void CheckCdataRefs(const XmlNode& node) {
-    for (const XmlNode& section : node.CdataSectionsBelow()) {
-        const std::string_view value = section.ValueView();
+    node.VisitCdataSectionsBelow([](std::string_view value) {
         if (HoldsCharRef(value))
             DecodeCharRefs(value);
-    }
+    });
 }
 
 // An element's text as Text gives it, with the numeric references of a CDATA section decoded
@@ -71,7 +62,7 @@ std::string ReadText(const XmlNode& element) {
 class ReadElement {
 public:
     explicit ReadElement(const XmlNode& node) : node_(node) {}
-    std::string NodeName() const { return node_.NodeName(); }
+    bool Is(std::string_view lowerName) const { return node_.NameIsIgnoringCase(lowerName); }
     std::string Text() const { return ReadText(node_); }
     const XmlNode& Node() const { return node_; }
 
@@ -81,67 +72,68 @@ private:
 
 TRssItem ReadItem(const XmlNode& itemNode) {
     TRssItem item;
-    for (const XmlNode& node : itemNode.ChildNodes()) {
+    for (const XmlNode& node : itemNode.Children()) {
         const ReadElement child(node);
-        const std::string name = LowerAscii(child.NodeName());
-        if (name == "title")
+        if (child.Is("title"))
             item.Title = child.Text();
-        else if (name == "link")
+        else if (child.Is("link"))
             item.Link = DecodeAddressReferences(child.Text());
-        else if (name == "description")
+        else if (child.Is("description"))
             item.Description = child.Text();
-        else if (name == "pubdate")
+        else if (child.Is("pubdate"))
             item.PubDate = child.Text();
-        else if (name == "category")
+        else if (child.Is("category"))
             item.Category = child.Text();
     }
     return item;
 }
 
 void ReadImage(const XmlNode& imageNode, TRssImage& image) {
-    for (const XmlNode& node : imageNode.ChildNodes()) {
+    for (const XmlNode& node : imageNode.Children()) {
         const ReadElement child(node);
-        const std::string name = LowerAscii(child.NodeName());
-        if (name == "title")
+        if (child.Is("title"))
             image.Title = child.Text();
-        else if (name == "url")
+        else if (child.Is("url"))
             image.Url = DecodeAddressReferences(child.Text());
-        else if (name == "link")
+        else if (child.Is("link"))
             image.Link = DecodeAddressReferences(child.Text());
-        else if (name == "description")
+        else if (child.Is("description"))
             image.Description = child.Text();
     }
 }
 
 void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseResult& result) {
-    CheckCdataRefs(channel);
-    for (const XmlNode& sibling : channel.FollowingSiblings())
-        CheckCdataRefs(sibling);
-    const std::vector<XmlNode> children = channel.ChildNodes();
-    result.progressTotal = static_cast<std::int32_t>(children.size()) - 1;
-    result.items->reserve(children.size());
+    // The parser watched the CDATA sections go by: without "&#" in any, none needs a look.
+    if (document.MayHoldCdataCharRefs()) {
+        CheckCdataRefs(channel);
+        for (const XmlNode& sibling : channel.FollowingSiblings())
+            CheckCdataRefs(sibling);
+    }
+    const std::size_t childCount = channel.ChildCount();
+    result.progressTotal = static_cast<std::int32_t>(childCount) - 1;
+    result.items->reserve(childCount);
     TRssHead& head = result.head;
-    for (const XmlNode& node : children) {
+    // Children finds each next node before the loop reaches it, so an item may be discarded.
+    for (const XmlNode& node : channel.Children()) {
         const ReadElement child(node);
-        const std::string name = LowerAscii(child.NodeName());
-        if (name == "item") {
+        if (child.Is("item")) {
             result.items->push_back(ReadItem(child.Node()));
             // The record now holds the item's text; the document and the records are never
             // held whole at the same time.
             document.Discard(child.Node());
-        } else if (name == "title") {
+        } else if (child.Is("title")) {
             head.Title = child.Text();
-        } else if (name == "link") {
+        } else if (child.Is("link")) {
             head.Link = DecodeAddressReferences(child.Text());
-        } else if (name == "description") {
+        } else if (child.Is("description")) {
             head.Description = child.Text();
-        } else if (name == "language") {
+        } else if (child.Is("language")) {
             head.Language = child.Text();
-        } else if (name == "lastbuilddate") {
+        } else if (child.Is("lastbuilddate")) {
             head.LastBuildDate = child.Text();
-        } else if (name == "copyright") {
+        } else if (child.Is("copyright")) {
             head.Copyright = child.Text();
-        } else if (name == "ttl") {
+        } else if (child.Is("ttl")) {
             head.Ttl = -1;
             try {
                 const std::string text = child.Text();
@@ -150,7 +142,7 @@ void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseRes
             } catch (const XmlElementTextError&) {
                 // An unreadable TTL is no failure; it stays -1.
             }
-        } else if (name == "image") {
+        } else if (child.Is("image")) {
             ReadImage(child.Node(), head.Image);
         }
     }
@@ -194,13 +186,13 @@ ParseResult ParseFeed(XmlDocument& document) {
         result.outcome = TOutcome::Failure("Selected file has invalid XML code.", MessageKind::Plain);
         return result;
     }
-    if (LowerAscii(root->NodeName()) != "rss") {
+    if (!root->NameIsIgnoringCase("rss")) {
         result.outcome = TOutcome::Failure("Selected file is not a valid RSS file.", MessageKind::Plain);
         return result;
     }
     result.head.RssVersion = root->Attribute("version");
     std::optional<XmlNode> channel;
-    for (const XmlNode& child : root->ChildNodes()) {
+    for (const XmlNode& child : root->Children()) {
         if (child.LocalName() == "channel") {
             channel = child;
             break;

@@ -1,5 +1,6 @@
 #include "rss/xml_document.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -42,6 +43,49 @@ bool IsBlankText(const xmlNode* node) {
     return true;
 }
 
+// The first node from `node` on that is not blank text.
+xmlNode* SkipBlankText(xmlNode* node) {
+    while (node != nullptr && IsBlankText(node))
+        node = node->next;
+    return node;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsLowered(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (LowerAscii(text[i]) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+std::string_view View(const xmlChar* text) { return text == nullptr ? std::string_view() : Chars(text); }
+
+// Watches the CDATA blocks the parser hands on for "&#", also where one block ends in "&" and
+// the next begins with "#" (a long section comes in several blocks).
+struct CdataWatch {
+    bool sawCharRef = false;
+    bool afterAmpersand = false;
+
+    void See(std::string_view block) {
+        if (block.empty())
+            return;
+        if ((afterAmpersand && block.front() == '#') || block.find("&#") != std::string_view::npos)
+            sawCharRef = true;
+        afterAmpersand = block.back() == '&';
+    }
+};
+
+void WatchedCdataBlock(void* context, const xmlChar* value, int length) {
+    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
+    static_cast<CdataWatch*>(parserContext->_private)
+        ->See(std::string_view(Chars(value), static_cast<std::size_t>(length)));
+    xmlSAX2CDataBlock(context, value, length);
+}
+
 std::vector<XmlNode> NodesFrom(xmlNode* first, bool onlyChildren) {
     std::vector<XmlNode> nodes;
     const bool onlyChild = onlyChildren && first != nullptr && first->next == nullptr;
@@ -74,8 +118,12 @@ public:
         context_->sax->serror = IgnoreStructuredError;
         context_->sax->error = nullptr;
         context_->sax->warning = nullptr;
+        context_->sax->cdataBlock = WatchedCdataBlock;
+        context_->_private = &cdataWatch_;
         pending_.reserve(kChunkSize);
     }
+
+    bool SawCdataCharRef() const { return cdataWatch_.sawCharRef; }
 
     void Add(std::string_view text) {
         while (!text.empty() && ok_) {
@@ -107,6 +155,7 @@ private:
             ok_ = false;
     }
 
+    CdataWatch cdataWatch_;
     ParserContextPtr context_;
     std::string pending_;
     bool ok_ = true;
@@ -140,7 +189,54 @@ std::string XmlNode::LocalName() const {
 
 std::vector<XmlNode> XmlNode::ChildNodes() const { return NodesFrom(node_->children, true); }
 
+XmlChildren XmlNode::Children() const { return XmlChildren(node_); }
+
+std::size_t XmlNode::ChildCount() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const XmlNode& child : Children())
+        ++count;
+    return count;
+}
+
 std::vector<XmlNode> XmlNode::FollowingSiblings() const { return NodesFrom(node_->next, false); }
+
+bool XmlNode::NameIsIgnoringCase(std::string_view lowerName) const {
+    switch (node_->type) {
+    case XML_ELEMENT_NODE:
+        if (node_->ns != nullptr && node_->ns->prefix != nullptr) {
+            const std::string_view prefix = View(node_->ns->prefix);
+            return lowerName.size() > prefix.size() && lowerName[prefix.size()] == ':' &&
+                   EqualsLowered(prefix, lowerName.substr(0, prefix.size())) &&
+                   EqualsLowered(View(node_->name), lowerName.substr(prefix.size() + 1));
+        }
+        return EqualsLowered(View(node_->name), lowerName);
+    case XML_TEXT_NODE:
+        return lowerName == "#text";
+    case XML_CDATA_SECTION_NODE:
+        return lowerName == "#cdata-section";
+    case XML_COMMENT_NODE:
+        return lowerName == "#comment";
+    default:
+        return EqualsLowered(View(node_->name), lowerName);
+    }
+}
+
+XmlChildren::Iterator::Iterator(xmlNode* node)
+    : current_(node), next_(node == nullptr ? nullptr : SkipBlankText(node->next)) {}
+
+XmlChildren::Iterator& XmlChildren::Iterator::operator++() {
+    current_.node_ = next_;
+    next_ = next_ == nullptr ? nullptr : SkipBlankText(next_->next);
+    return *this;
+}
+
+XmlChildren::Iterator XmlChildren::begin() const {
+    xmlNode* first = parent_->children;
+    // A blank text node that is the only child is kept, as ChildNodes keeps it.
+    if (first != nullptr && first->next == nullptr)
+        return Iterator(first);
+    return Iterator(SkipBlankText(first));
+}
 
 std::string XmlNode::Attribute(const std::string& name) const {
     if (node_->type != XML_ELEMENT_NODE)
@@ -181,21 +277,19 @@ std::string XmlNode::Text() const {
 
 namespace {
 
-void CollectCdataSections(xmlNode* first, std::vector<XmlNode>& sections) {
+void VisitCdataSections(xmlNode* first, const std::function<void(std::string_view)>& visit) {
     for (xmlNode* node = first; node != nullptr; node = node->next) {
         if (node->type == XML_CDATA_SECTION_NODE)
-            sections.emplace_back(node);
+            visit(View(node->content));
         else if (node->type == XML_ELEMENT_NODE)
-            CollectCdataSections(node->children, sections);
+            VisitCdataSections(node->children, visit);
     }
 }
 
 } // namespace
 
-std::vector<XmlNode> XmlNode::CdataSectionsBelow() const {
-    std::vector<XmlNode> sections;
-    CollectCdataSections(node_->children, sections);
-    return sections;
+void XmlNode::VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const {
+    VisitCdataSections(node_->children, visit);
 }
 
 bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
@@ -208,7 +302,7 @@ std::string_view XmlNode::ValueView() const {
 
 void XmlDocument::DocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
 
-XmlDocument::XmlDocument(_xmlDoc* doc) : doc_(doc) {}
+XmlDocument::XmlDocument(_xmlDoc* doc, bool cdataCharRefs) : doc_(doc), cdataCharRefs_(cdataCharRefs) {}
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
@@ -227,7 +321,7 @@ std::optional<XmlDocument> XmlLineParser::Finish() {
     const auto doc = parser_->Finish();
     if (!doc)
         return std::nullopt;
-    return XmlDocument(*doc);
+    return XmlDocument(*doc, parser_->SawCdataCharRef());
 }
 
 std::optional<XmlDocument> XmlDocument::Parse(std::string_view text) {

@@ -5,6 +5,8 @@
 // sections as nodes of their own, and the text of an element. This is the only part of the
 // program that talks to libxml2.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +18,8 @@ struct _xmlDoc;
 struct _xmlNode;
 
 namespace quillfox {
+
+class XmlChildren;
 
 // Raised when the text of an element is asked for and the element holds anything other than
 // nothing or a single text or CDATA node.
@@ -38,8 +42,16 @@ public:
     // The child nodes in document order; a text node of only spaces, tabs, CRs and LFs is left
     // out unless it is the only child.
     std::vector<XmlNode> ChildNodes() const;
+    // The same nodes, one at a time, without collecting them; the node at hand may be
+    // discarded before stepping on (see XmlChildren).
+    XmlChildren Children() const;
+    // How many nodes Children gives.
+    std::size_t ChildCount() const;
     // The siblings after this node, in document order (the same text nodes left out).
     std::vector<XmlNode> FollowingSiblings() const;
+
+    // Whether NodeName, its ASCII letters lowered, is `lowerName`; nothing is copied.
+    bool NameIsIgnoringCase(std::string_view lowerName) const;
 
     // An attribute's value; empty when the element has no such attribute.
     std::string Attribute(const std::string& name) const;
@@ -50,8 +62,8 @@ public:
     // That single text or CDATA child itself; none for an element without children.
     std::optional<XmlNode> TextChild() const;
 
-    // Every CDATA section below this node, in document order.
-    std::vector<XmlNode> CdataSectionsBelow() const;
+    // Hands the content of every CDATA section below this node to `visit`, in document order.
+    void VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const;
 
     bool IsCdataSection() const;
     // The content of a text or CDATA node, valid while the document lives.
@@ -61,6 +73,36 @@ private:
     _xmlNode* node_;
 
     friend class XmlDocument;
+    friend class XmlChildren;
+};
+
+// The child nodes of an element as XmlNode::ChildNodes gives them, met one at a time. The next
+// node is found on arriving at a node, so a loop may discard the node at hand.
+class XmlChildren {
+public:
+    class Iterator {
+    public:
+        using value_type = XmlNode;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        const XmlNode& operator*() const { return current_; }
+        const XmlNode* operator->() const { return &current_; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return current_.node_ == other.current_.node_; }
+
+    private:
+        friend class XmlChildren;
+        explicit Iterator(_xmlNode* node);
+        XmlNode current_{nullptr};
+        _xmlNode* next_ = nullptr;
+    };
+
+    explicit XmlChildren(_xmlNode* parent) : parent_(parent) {}
+    Iterator begin() const;
+    Iterator end() const { return {}; }
+
+private:
+    _xmlNode* parent_;
 };
 
 class XmlDocument {
@@ -77,6 +119,9 @@ public:
     std::optional<XmlNode> DocumentElement() const;
     // The encoding named by the XML declaration; empty when it names none.
     std::string Encoding() const;
+    // False when the parser met no CDATA section holding "&#": then no section below any node
+    // needs its numeric references checked. True tells nothing.
+    bool MayHoldCdataCharRefs() const { return cdataCharRefs_; }
 
     // Takes a node with everything below it out of the document and frees it, so that what has
     // been read need not be held twice; every handle to it or below it is invalid afterwards.
@@ -86,8 +131,9 @@ private:
     struct DocFree {
         void operator()(_xmlDoc* doc) const;
     };
-    explicit XmlDocument(_xmlDoc* doc);
+    XmlDocument(_xmlDoc* doc, bool cdataCharRefs);
     std::unique_ptr<_xmlDoc, DocFree> doc_;
+    bool cdataCharRefs_ = true;
 
     friend class XmlLineParser;
 };

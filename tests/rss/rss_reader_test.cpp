@@ -219,6 +219,56 @@ TEST(XmlDocumentTest, KeepsThePrefixInElementNames) {
     EXPECT_EQ(children[1].NodeName(), "x:y");
 }
 
+TEST(XmlDocumentTest, ChildrenOneAtATimeAreTheChildNodesAndNamesMatchIgnoringCase) {
+    const auto lowered = [](std::string name) {
+        for (char& c : name)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return name;
+    };
+    for (const char* text :
+         {"<r xmlns:DC='urn:dc'>\n <DC:Title/> <x:Y>t</x:Y><!--c--><![CDATA[d]]>t<?pi x?>\n</r>", "<r>  </r>",
+          "<r/>", "<r><a/>\n\t<B/>\r\n</r>"}) {
+        const std::optional<XmlDocument> document = XmlDocument::Parse(text);
+        ASSERT_TRUE(document.has_value()) << text;
+        const XmlNode root = *document->DocumentElement();
+        const std::vector<XmlNode> expected = root.ChildNodes();
+        std::vector<std::string> names;
+        for (const XmlNode& child : root.Children()) {
+            names.push_back(child.NodeName());
+            EXPECT_TRUE(child.NameIsIgnoringCase(lowered(child.NodeName()))) << child.NodeName();
+            EXPECT_FALSE(child.NameIsIgnoringCase(lowered(child.NodeName()) + "x")) << child.NodeName();
+        }
+        ASSERT_EQ(names.size(), expected.size()) << text;
+        EXPECT_EQ(root.ChildCount(), expected.size()) << text;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(names[i], expected[i].NodeName()) << text;
+    }
+    const std::optional<XmlDocument> prefixed =
+        XmlDocument::Parse("<r xmlns:dc='urn:dc'><dc:title/><title/></r>");
+    const std::vector<XmlNode> children = prefixed->DocumentElement()->ChildNodes();
+    EXPECT_FALSE(children[0].NameIsIgnoringCase("title"));
+    EXPECT_FALSE(children[0].NameIsIgnoringCase("dctitle"));
+    EXPECT_FALSE(children[1].NameIsIgnoringCase("dc:title"));
+}
+
+// The reader looks for bad references in CDATA sections only when the parser saw "&#" in one.
+// A long section reaches the parser in several blocks; "&#" may be cut between two of them.
+TEST(XmlDocumentTest, SeesAReferenceInACdataSectionWhereverTheSectionIsCut) {
+    // The parser is given the text in pieces of 256 KiB; a section still open at the end of a
+    // piece is handed on in blocks of a few hundred bytes.
+    const std::size_t piece = 256 * 1024;
+    const std::string head = "<r><p>" + std::string(piece - 1000, 'x') + "</p><![CDATA[";
+    for (std::size_t at = 0; at < 700; ++at) {
+        const std::string text = head + std::string(at, 'a') + "&#12a;" + std::string(2000, 'b') + "]]></r>";
+        const std::optional<XmlDocument> document = XmlDocument::Parse(text);
+        ASSERT_TRUE(document.has_value());
+        ASSERT_TRUE(document->MayHoldCdataCharRefs()) << "\"&#\" at " << at << " in the section";
+    }
+    EXPECT_FALSE(
+        XmlDocument::Parse("<r><![CDATA[a & # &amp;#]]>&#38;#1;<a>&amp;#2;</a></r>")->MayHoldCdataCharRefs());
+    EXPECT_TRUE(XmlDocument::Parse("<r><![CDATA[a &]]><![CDATA[#1;]]></r>")->MayHoldCdataCharRefs());
+}
+
 // The real-world feeds live in the shared folder beside the repository, never in it: a clone
 // without that folder skips these tests and says why.
 class SharedFeedsTest : public ::testing::Test {
