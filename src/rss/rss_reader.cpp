@@ -102,6 +102,41 @@ void ReadImage(const XmlNode& imageNode, TRssImage& image) {
     }
 }
 
+// Reads one child of the channel into the head or, for an item, into a new record; true for
+// an item.
+bool ReadChannelChild(const XmlNode& node, TRssHead& head, std::vector<TRssItem>& items) {
+    const ReadElement child(node);
+    if (child.Is("item")) {
+        items.push_back(ReadItem(node));
+        return true;
+    }
+    if (child.Is("title")) {
+        head.Title = child.Text();
+    } else if (child.Is("link")) {
+        head.Link = DecodeAddressReferences(child.Text());
+    } else if (child.Is("description")) {
+        head.Description = child.Text();
+    } else if (child.Is("language")) {
+        head.Language = child.Text();
+    } else if (child.Is("lastbuilddate")) {
+        head.LastBuildDate = child.Text();
+    } else if (child.Is("copyright")) {
+        head.Copyright = child.Text();
+    } else if (child.Is("ttl")) {
+        head.Ttl = -1;
+        try {
+            const std::string text = child.Text();
+            if (!text.empty())
+                head.Ttl = ReadTtl(text);
+        } catch (const XmlElementTextError&) {
+            // An unreadable TTL is no failure; it stays -1.
+        }
+    } else if (child.Is("image")) {
+        ReadImage(node, head.Image);
+    }
+    return false;
+}
+
 void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseResult& result) {
     // The parser watched the CDATA sections go by: without "&#" in any, none needs a look.
     if (document.MayHoldCdataCharRefs()) {
@@ -112,40 +147,151 @@ void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseRes
     const std::size_t childCount = channel.ChildCount();
     result.progressTotal = static_cast<std::int32_t>(childCount) - 1;
     result.items->reserve(childCount);
-    TRssHead& head = result.head;
-    // Children finds each next node before the loop reaches it, so an item may be discarded.
+    // Children finds each next node before the loop reaches it, so an item may be discarded:
+    // the record now holds its text, and the document and the records are never held whole at
+    // the same time.
     for (const XmlNode& node : channel.Children()) {
-        const ReadElement child(node);
-        if (child.Is("item")) {
-            result.items->push_back(ReadItem(child.Node()));
-            // The record now holds the item's text; the document and the records are never
-            // held whole at the same time.
-            document.Discard(child.Node());
-        } else if (child.Is("title")) {
-            head.Title = child.Text();
-        } else if (child.Is("link")) {
-            head.Link = DecodeAddressReferences(child.Text());
-        } else if (child.Is("description")) {
-            head.Description = child.Text();
-        } else if (child.Is("language")) {
-            head.Language = child.Text();
-        } else if (child.Is("lastbuilddate")) {
-            head.LastBuildDate = child.Text();
-        } else if (child.Is("copyright")) {
-            head.Copyright = child.Text();
-        } else if (child.Is("ttl")) {
-            head.Ttl = -1;
+        if (ReadChannelChild(node, result.head, *result.items))
+            document.Discard(node);
+    }
+}
+
+TOutcome ReadingFailure(const std::exception& error) {
+    return TOutcome::Failure(error.what(), MessageKind::Error);
+}
+
+} // namespace
+
+// The channel read while the document is parsed, by the same rules as ReadChannelChildren:
+// every child of the channel is taken in document order as soon as the parser has ended it.
+// A bad reference in any CDATA section of the channel or after it fails the whole reading
+// with nothing read, as the whole-document check does; a failure while reading keeps what was
+// read before it, and the later children are then only checked.
+struct ChannelReading {
+    std::function<bool()> mayHoldCdataRefs;
+    std::optional<XmlNode> lastRootChildSeen; // the document element's children looked at
+    std::optional<XmlNode> channel;           // the first child named channel, once met
+    bool notRss = false;
+    std::optional<XmlNode> lastTaken; // the channel's last child taken
+    std::size_t taken = 0;
+    TRssHead head;
+    std::vector<TRssItem> items;
+    std::optional<TOutcome> cdataFailure;
+    std::optional<TOutcome> readFailure;
+
+    void Take(const XmlNode& node) {
+        ++taken;
+        if (!cdataFailure && mayHoldCdataRefs()) {
             try {
-                const std::string text = child.Text();
-                if (!text.empty())
-                    head.Ttl = ReadTtl(text);
-            } catch (const XmlElementTextError&) {
-                // An unreadable TTL is no failure; it stays -1.
+                // As the walk over the whole channel: CDATA sections, and what lies below
+                // elements (not, for one, what an entity reference stands for).
+                if (node.IsCdataSection()) {
+                    if (HoldsCharRef(node.ValueView()))
+                        DecodeCharRefs(node.ValueView());
+                } else if (node.IsElement()) {
+                    CheckCdataRefs(node);
+                }
+            } catch (const XmlCharRefError& error) {
+                cdataFailure = ReadingFailure(error);
             }
-        } else if (child.Is("image")) {
-            ReadImage(child.Node(), head.Image);
+        }
+        bool item = ReadElement(node).Is("item");
+        if (!cdataFailure && !readFailure) {
+            try {
+                item = ReadChannelChild(node, head, items);
+            } catch (const XmlElementTextError& error) {
+                readFailure = ReadingFailure(error);
+            } catch (const XmlCharRefError& error) {
+                readFailure = ReadingFailure(error);
+            }
+        }
+        if (item)
+            XmlLineParser::EmptyElement(node);
+    }
+
+    // Takes the channel's children after the last one taken, up to `last` or to the end.
+    void TakeUpTo(const std::optional<XmlNode>& last) {
+        std::optional<XmlNode> next = lastTaken ? lastTaken->FollowingNode() : channel->FirstChild();
+        while (next) {
+            const XmlNode node = *next;
+            Take(node);
+            lastTaken = node;
+            if (last && node == *last)
+                return;
+            next = node.FollowingNode();
         }
     }
+
+    // Hears every element the parser ends; acts on the children of the channel.
+    void ElementEnded(const XmlNode& element) {
+        const std::optional<XmlNode> parent = element.ParentElement();
+        if (!parent || notRss)
+            return;
+        const std::optional<XmlNode> root = parent->ParentElement();
+        if (!root || root->ParentElement())
+            return;
+        if (!channel && !FindChannel(*root, *parent))
+            return;
+        if (*parent == *channel)
+            TakeUpTo(element);
+    }
+
+    // Looks for the first child of the document element named channel among those up to
+    // `open`, the one the parser is in; each is looked at once.
+    bool FindChannel(const XmlNode& root, const XmlNode& open) {
+        if (!lastRootChildSeen && !root.NameIsIgnoringCase("rss")) {
+            notRss = true;
+            return false;
+        }
+        std::optional<XmlNode> next =
+            lastRootChildSeen ? lastRootChildSeen->FollowingNode() : root.FirstChild();
+        while (next) {
+            const XmlNode node = *next;
+            lastRootChildSeen = node;
+            if (node.LocalName() == "channel") {
+                channel = node;
+                return true;
+            }
+            if (node == open)
+                return false;
+            next = node.FollowingNode();
+        }
+        return false;
+    }
+};
+
+namespace {
+
+// The parse stage on a document whose channel was read while it was parsed.
+ParseResult FinishChannelReading(XmlDocument& document, ChannelReading& reading) {
+    ParseResult result;
+    result.head.Encoding = document.Encoding();
+    result.head.RssVersion = document.DocumentElement()->Attribute("version");
+    reading.mayHoldCdataRefs = [&document] { return document.MayHoldCdataCharRefs(); };
+    reading.TakeUpTo(std::nullopt);
+    if (!reading.cdataFailure && document.MayHoldCdataCharRefs()) {
+        try {
+            for (const XmlNode& sibling : reading.channel->FollowingSiblings())
+                CheckCdataRefs(sibling);
+        } catch (const XmlCharRefError& error) {
+            reading.cdataFailure = ReadingFailure(error);
+        }
+    }
+    result.items.emplace();
+    if (reading.cdataFailure) {
+        result.outcome = *reading.cdataFailure;
+        return result;
+    }
+    result.progressTotal = static_cast<std::int32_t>(reading.taken) - 1;
+    const std::string encoding = std::move(result.head.Encoding);
+    const std::string version = std::move(result.head.RssVersion);
+    result.head = std::move(reading.head);
+    result.head.Encoding = encoding;
+    result.head.RssVersion = version;
+    *result.items = std::move(reading.items);
+    if (reading.readFailure)
+        result.outcome = *reading.readFailure;
+    return result;
 }
 
 } // namespace
@@ -156,10 +302,44 @@ std::string InvalidFormatMessage() { return TryAgainLaterMessage("Error, invalid
 
 std::string XmlLoadErrorMessage() { return TryAgainLaterMessage("Error loading XML data."); }
 
+namespace {
+
+// A parser that reads the channel as it goes.
+class ChannelParser {
+public:
+    ChannelParser()
+        : reading_(std::make_shared<ChannelReading>()),
+          parser_([this](const XmlNode& element) { reading_->ElementEnded(element); }) {
+        reading_->mayHoldCdataRefs = [this] { return parser_.MayHoldCdataCharRefs(); };
+    }
+    ChannelParser(const ChannelParser&) = delete;
+    ChannelParser& operator=(const ChannelParser&) = delete;
+
+    void AddLine(std::string_view line) { parser_.AddLine(line); }
+
+    // The document, or the load failure, and what was read of the channel.
+    void Finish(LoadResult& result) {
+        result.document = parser_.Finish();
+        reading_->mayHoldCdataRefs = nullptr;
+        if (!result.document) {
+            result.outcome = TOutcome::Failure(XmlLoadErrorMessage(), MessageKind::Information);
+            return;
+        }
+        if (reading_->lastTaken)
+            result.channelReading = std::move(reading_);
+    }
+
+private:
+    std::shared_ptr<ChannelReading> reading_;
+    XmlLineParser parser_;
+};
+
+} // namespace
+
 LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone) {
     LoadResult result;
     // The repaired lines go to the parser as the repair makes them.
-    XmlLineParser parser;
+    ChannelParser parser;
     result.repair = RepairRssStream(
         body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone);
     switch (result.repair) {
@@ -172,10 +352,23 @@ LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone&
     case RepairResult::Repaired:
         break;
     }
-    result.document = parser.Finish();
-    if (!result.document)
-        result.outcome = TOutcome::Failure(XmlLoadErrorMessage(), MessageKind::Information);
+    parser.Finish(result);
     return result;
+}
+
+LoadResult OpenFeedText(std::string_view text) {
+    LoadResult result;
+    result.repair = RepairResult::Repaired;
+    ChannelParser parser;
+    parser.AddLine(text);
+    parser.Finish(result);
+    return result;
+}
+
+ParseResult ParseFeed(LoadResult& loaded) {
+    if (loaded.channelReading)
+        return FinishChannelReading(*loaded.document, *loaded.channelReading);
+    return ParseFeed(*loaded.document);
 }
 
 ParseResult ParseFeed(XmlDocument& document) {
@@ -231,7 +424,7 @@ FeedReading ReadFeed(std::optional<std::string_view> body, const StreamBytesDone
         reading.outcome = std::move(load.outcome);
         return reading;
     }
-    ParseResult parse = ParseFeed(*load.document);
+    ParseResult parse = ParseFeed(load);
     reading.head = std::move(parse.head);
     reading.items = std::move(parse.items);
     reading.progressTotal = parse.progressTotal;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,18 +26,27 @@ std::string ProcessingErrorMessage(); // no body
 std::string InvalidFormatMessage();   // no rss and channel opening
 std::string XmlLoadErrorMessage();    // the repaired text does not parse
 
+// The channel as far as it was read while the document was parsed (see LoadFeed).
+struct ChannelReading;
+
 struct LoadResult {
     TOutcome outcome;
     RepairResult repair = RepairResult::NoStream;
     // The open document; set when the stage succeeded. On success the progress bar's position
     // goes back to 0 before the parse stage runs.
     std::optional<XmlDocument> document;
+    // The channel's children read while the document was parsed; the parse stage takes it.
+    std::shared_ptr<ChannelReading> channelReading;
 };
 
-// Repairs the body and opens the repaired text as a document. No body (nullopt) is the case
+// Repairs the body and opens the repaired text as a document; the channel's children are read
+// by the parse stage's rules as the parser ends each of them, and each item is emptied once
+// its record is made, so the whole document is never held at once. No body (nullopt) is the case
 // of a download that delivered no stream.
 // `bytesDone` hears, while the items are repaired, how much of the body is no longer read.
 LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {});
+// Opens text that needs no repair as LoadFeed opens the repaired text.
+LoadResult OpenFeedText(std::string_view text);
 
 struct ParseResult {
     TOutcome outcome;
@@ -50,7 +60,11 @@ struct ParseResult {
 // CDATA sections are decoded in the text taken from them. Each item's nodes are freed once its
 // record is made, so the document is spent afterwards: the caller closes it in every case; the
 // progress bar's position goes back to 0 then.
+// For a document that LoadFeed opened, use the overload below: LoadFeed has emptied its items.
 ParseResult ParseFeed(XmlDocument& document);
+// The same for a loaded feed, taking what was read while it was parsed; the result is the same
+// as that of ParseFeed on the whole document.
+ParseResult ParseFeed(LoadResult& loaded);
 
 enum class FeedStage { Ok, Load, Parse, List };
 

@@ -5,6 +5,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <exception>
+#include <utility>
+
 namespace quillfox {
 
 namespace {
@@ -79,11 +82,36 @@ struct CdataWatch {
     }
 };
 
+// What the parser's callbacks reach through the context's private pointer.
+struct ParserWatch {
+    CdataWatch cdata;
+    XmlLineParser::ElementEnded elementEnded;
+    std::exception_ptr failure;
+};
+
+ParserWatch& WatchOf(void* context) {
+    return *static_cast<ParserWatch*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
 void WatchedCdataBlock(void* context, const xmlChar* value, int length) {
-    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
-    static_cast<CdataWatch*>(parserContext->_private)
-        ->See(std::string_view(Chars(value), static_cast<std::size_t>(length)));
+    WatchOf(context).cdata.See(std::string_view(Chars(value), static_cast<std::size_t>(length)));
     xmlSAX2CDataBlock(context, value, length);
+}
+
+void WatchedEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
+    xmlNode* element = parserContext->node;
+    xmlSAX2EndElementNs(context, localName, prefix, uri);
+    ParserWatch& watch = WatchOf(context);
+    if (element == nullptr || watch.failure)
+        return;
+    // Nothing may be thrown through libxml2's frames: the failure waits until the parser returns.
+    try {
+        watch.elementEnded(XmlNode(element));
+    } catch (...) {
+        watch.failure = std::current_exception();
+        xmlStopParser(parserContext);
+    }
 }
 
 std::vector<XmlNode> NodesFrom(xmlNode* first, bool onlyChildren) {
@@ -110,7 +138,8 @@ constexpr std::size_t kChunkSize = 256 * 1024;
 
 class XmlLineParser::PushParser {
 public:
-    PushParser() {
+    explicit PushParser(XmlLineParser::ElementEnded elementEnded) {
+        watch_.elementEnded = std::move(elementEnded);
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
         if (context_ == nullptr)
             throw std::bad_alloc();
@@ -119,11 +148,13 @@ public:
         context_->sax->error = nullptr;
         context_->sax->warning = nullptr;
         context_->sax->cdataBlock = WatchedCdataBlock;
-        context_->_private = &cdataWatch_;
+        if (watch_.elementEnded)
+            context_->sax->endElementNs = WatchedEndElement;
+        context_->_private = &watch_;
         pending_.reserve(kChunkSize);
     }
 
-    bool SawCdataCharRef() const { return cdataWatch_.sawCharRef; }
+    bool SawCdataCharRef() const { return watch_.cdata.sawCharRef; }
 
     void Add(std::string_view text) {
         while (!text.empty() && ok_) {
@@ -151,11 +182,13 @@ private:
         const int error =
             xmlParseChunk(context_.get(), pending_.data(), static_cast<int>(pending_.size()), last ? 1 : 0);
         pending_.clear();
+        if (watch_.failure)
+            std::rethrow_exception(std::exchange(watch_.failure, nullptr));
         if (error != 0 || context_->wellFormed == 0)
             ok_ = false;
     }
 
-    CdataWatch cdataWatch_;
+    ParserWatch watch_;
     ParserContextPtr context_;
     std::string pending_;
     bool ok_ = true;
@@ -292,7 +325,25 @@ void XmlNode::VisitCdataSectionsBelow(const std::function<void(std::string_view)
     VisitCdataSections(node_->children, visit);
 }
 
+std::optional<XmlNode> XmlNode::FollowingNode() const {
+    xmlNode* next = SkipBlankText(node_->next);
+    return next == nullptr ? std::nullopt : std::optional<XmlNode>(XmlNode(next));
+}
+
+std::optional<XmlNode> XmlNode::FirstChild() const {
+    xmlNode* first = SkipBlankText(node_->children);
+    return first == nullptr ? std::nullopt : std::optional<XmlNode>(XmlNode(first));
+}
+
+std::optional<XmlNode> XmlNode::ParentElement() const {
+    if (node_->parent == nullptr || node_->parent->type != XML_ELEMENT_NODE)
+        return std::nullopt;
+    return XmlNode(node_->parent);
+}
+
 bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
+
+bool XmlNode::IsElement() const { return node_->type == XML_ELEMENT_NODE; }
 
 std::string_view XmlNode::ValueView() const {
     if ((node_->type != XML_TEXT_NODE && node_->type != XML_CDATA_SECTION_NODE) || node_->content == nullptr)
@@ -307,7 +358,8 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-XmlLineParser::XmlLineParser() : parser_(std::make_unique<PushParser>()) {}
+XmlLineParser::XmlLineParser(ElementEnded elementEnded)
+    : parser_(std::make_unique<PushParser>(std::move(elementEnded))) {}
 XmlLineParser::~XmlLineParser() = default;
 
 void XmlLineParser::AddLine(std::string_view line) {
@@ -322,6 +374,17 @@ std::optional<XmlDocument> XmlLineParser::Finish() {
     if (!doc)
         return std::nullopt;
     return XmlDocument(*doc, parser_->SawCdataCharRef());
+}
+
+bool XmlLineParser::MayHoldCdataCharRefs() const { return parser_->SawCdataCharRef(); }
+
+void XmlLineParser::EmptyElement(const XmlNode& element) {
+    xmlNode* node = element.node_;
+    if (node->type != XML_ELEMENT_NODE || node->children == nullptr)
+        return;
+    xmlFreeNodeList(node->children);
+    node->children = nullptr;
+    node->last = nullptr;
 }
 
 std::optional<XmlDocument> XmlDocument::Parse(std::string_view text) {

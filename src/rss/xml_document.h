@@ -65,7 +65,16 @@ public:
     // Hands the content of every CDATA section below this node to `visit`, in document order.
     void VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const;
 
+    // The next sibling that is not blank text, and the first such child: unlike ChildNodes,
+    // a blank text node is passed over even when it is the only child.
+    std::optional<XmlNode> FollowingNode() const;
+    std::optional<XmlNode> FirstChild() const;
+    // The parent element; none for the document element.
+    std::optional<XmlNode> ParentElement() const;
+    bool operator==(const XmlNode& other) const { return node_ == other.node_; }
+
     bool IsCdataSection() const;
+    bool IsElement() const;
     // The content of a text or CDATA node, valid while the document lives.
     std::string_view ValueView() const;
 
@@ -74,6 +83,7 @@ private:
 
     friend class XmlDocument;
     friend class XmlChildren;
+    friend class XmlLineParser;
 };
 
 // The child nodes of an element as XmlNode::ChildNodes gives them, met one at a time. The next
@@ -142,7 +152,11 @@ private:
 // same way as XmlDocument::Parse; the text never has to exist in one piece.
 class XmlLineParser {
 public:
-    XmlLineParser();
+    // Hears each element as the parser ends it, with everything below it; it may empty the
+    // element (EmptyElement). What it throws is thrown again by AddLine or Finish.
+    using ElementEnded = std::function<void(const XmlNode& element)>;
+
+    explicit XmlLineParser(ElementEnded elementEnded = {});
     XmlLineParser(const XmlLineParser&) = delete;
     XmlLineParser& operator=(const XmlLineParser&) = delete;
     ~XmlLineParser();
@@ -150,6 +164,12 @@ public:
     void AddLine(std::string_view line);
     // The document, or empty when the lines are not a well-formed document.
     std::optional<XmlDocument> Finish();
+
+    // Whether the parser has met "&#" in a CDATA section so far (see MayHoldCdataCharRefs).
+    bool MayHoldCdataCharRefs() const;
+    // Frees everything below an element the parser has ended and keeps the element itself, so
+    // that the text after it stays a node of its own, as in the document.
+    static void EmptyElement(const XmlNode& element);
 
 private:
     class PushParser;

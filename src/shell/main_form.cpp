@@ -11,7 +11,7 @@
 #include "controls/window_font.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
-#include "rss/xml_document.h"
+#include "rss/rss_reader.h"
 #include "shell/button_glyphs.h"
 #include "shell/settings_file.h"
 #include "shell/tray_animation.h"

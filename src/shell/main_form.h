@@ -31,7 +31,7 @@ class TProgressCyl;
 class TRegionBt;
 class TrayAnimation;
 class TTitleBar;
-class XmlDocument;
+struct LoadResult;
 struct TSettings;
 class UpdateController;
 
@@ -179,8 +179,10 @@ private:
     HttpCli* httpCli_ = nullptr;
     UpdateController* updateController_ = nullptr;
     bool closing_ = false;
-    bool bodyReceived_ = false;          // the current response delivered a body
-    std::unique_ptr<XmlDocument> XMLDoc; // open from the load stage to the parse stage
+    bool bodyReceived_ = false; // the current response delivered a body
+    // The document, open from the load stage to the parse stage, with what was read of it
+    // while it was parsed.
+    std::unique_ptr<LoadResult> XMLDoc;
 };
 
 } // namespace quillfox

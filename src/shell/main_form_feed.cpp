@@ -102,7 +102,7 @@ void TMainForm::FeedLoad() {
         FailFeedChain(loaded.outcome);
         return;
     }
-    XMLDoc = std::make_unique<XmlDocument>(std::move(*loaded.document));
+    XMLDoc = std::make_unique<LoadResult>(std::move(loaded));
     ProgressBar->SetPosition(0);
     PostWorkMessage(this, WorkMessage::FeedParse);
 }

@@ -1,6 +1,7 @@
 #include "rss/html_convert.h"
 #include "rss/rss_reader.h"
 #include "support/test_paths.h"
+#include "whole_document_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,65 @@ TEST(XmlDocumentTest, SeesAReferenceInACdataSectionWhereverTheSectionIsCut) {
     EXPECT_TRUE(XmlDocument::Parse("<r><![CDATA[a &]]><![CDATA[#1;]]></r>")->MayHoldCdataCharRefs());
 }
 
+// Reading the channel while the parser goes must give what reading the whole document gives,
+// on every shape of channel the rules tell apart.
+TEST(ChannelReadingTest, GivesWhatTheWholeDocumentGives) {
+    const char* const texts[] = {
+        "<rss version='2.0'><channel><title>T</title><item><title>1</title></item>\n<item><title>2</title>"
+        "<link>http://a.example/?a=1&amp;b=2</link></item></channel></rss>",
+        // text, comments, instructions and CDATA beside the items
+        "<rss><channel>a<item><title>1</title></item>b<!--c--><item><title>2</title></item><?p x?>"
+        "<![CDATA[d]]>c</channel></rss>",
+        "<rss><channel>\n  <item><title>1</title></item>  \n  "
+        "<item><title>2</title></item>\n</channel></rss>",
+        // a bad reference in a CDATA section before, between and after the items, and after the channel
+        "<rss><channel><title><![CDATA[&#12a;]]></title><item><title>1</title></item></channel></rss>",
+        "<rss><channel><item><title>1</title></item><item><title><![CDATA[x &#12a;]]></title></item>"
+        "<item><title>3</title></item></channel></rss>",
+        "<rss><channel><item><title>1</title></item><![CDATA[&#0;]]></channel></rss>",
+        "<rss><channel><item><title>1</title></item></channel><x><y><![CDATA[&#x110000;]]></y></x></rss>",
+        "<rss><channel><item><title>1</title></item></channel><![CDATA[&#0;]]></rss>",
+        // an element that holds more than text, then a bad CDATA reference after it
+        "<rss><channel><item><title>1</title></item><item><title>a<b/></title></item><item><title>3</title>"
+        "</item></channel></rss>",
+        "<rss><channel><item><title>a<!--c-->b</title></item><item><title><![CDATA[&#12a;]]></title></item>"
+        "</channel></rss>",
+        "<rss><channel><title>a<b/></title><item><title>1</title></item></channel></rss>",
+        // a good reference in a CDATA section, decoded in the record
+        "<rss><channel><item><title><![CDATA[Caf&#233;]]></title></item></channel></rss>",
+        // other roots, other channels, prefixes and case
+        "<feed><channel><item><title>1</title></item></channel></feed>",
+        "<RSS><CHANNEL><ITEM><TITLE>1</TITLE></ITEM></CHANNEL></RSS>",
+        "<rss><head><x>1</x></head><channel><item><title>1</title></item></channel>"
+        "<channel><item><title>2</title></item></channel></rss>",
+        "<rss><channel/><channel><item><title>2</title></item></channel></rss>",
+        "<rss xmlns:a='urn:a'><a:channel><a:item><title>1</title></a:item><item><title>2</title></item>"
+        "</a:channel></rss>",
+        "<rss><x><channel><item><title>1</title></item></channel></x></rss>",
+        // items inside other elements, attributes, an item in an item
+        "<rss><channel><image><item><title>i</title></item><url>u</url></image><item a='1'><title>1</title>"
+        "<item><title>inner</title></item></item></channel></rss>",
+        // the channel's head around the items
+        "<rss><channel><item><title>1</title></item><title>T</title><ttl>x</ttl><ttl> 5</ttl><TTL>7</TTL>"
+        "<language>en</language><copyright/><lastBuildDate>d</lastBuildDate><description>D</description>"
+        "</channel></rss>",
+        "<!DOCTYPE rss [<!ENTITY e 'x'>]><rss><channel><item><title>1</title></item>&e;<item><title>&e;"
+        "</title></item></channel></rss>",
+        "<!DOCTYPE rss [<!ENTITY e '<![CDATA[&#0;]]>'><!ENTITY item 'i'>]><rss><channel><item><title>1"
+        "</title></item>&e;&item;<item><title>2</title></item></channel></rss>",
+        // channels with no element in them
+        "<rss><channel>  </channel></rss>",
+        "<rss><channel>text</channel></rss>",
+        "<rss><channel></channel></rss>",
+        "<rss></rss>",
+        // not well-formed after the items
+        "<rss><channel><item><title>1</title></item></channel>",
+        "<rss><channel><item><title>1</title></item><item></channel></rss>",
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(test::DifferenceFromWholeDocument(text), "") << text;
+}
+
 // The real-world feeds live in the shared folder beside the repository, never in it: a clone
 // without that folder skips these tests and says why.
 class SharedFeedsTest : public ::testing::Test {
@@ -282,6 +342,17 @@ protected:
 };
 
 // Every real-world feed ends in records or in one of the reading failures.
+TEST_F(SharedFeedsTest, ReadingTheChannelAsTheParserGoesGivesWhatTheWholeDocumentGives) {
+    for (const auto& entry : std::filesystem::directory_iterator(test::SharedFeedsDir())) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<std::string> lines;
+        if (RepairRssStream(std::string_view(body), lines) != RepairResult::Repaired)
+            continue;
+        EXPECT_EQ(test::DifferenceFromWholeDocument(JoinRepairedLines(lines)), "") << entry.path();
+    }
+}
+
 TEST_F(SharedFeedsTest, EveryFeedEndsInRecordsOrAKnownFailure) {
     const std::string tail =
         "\r\n\r\nplease try again later...\r\nIf this problem persists, please inform us, thanks.\r\n\r\n"
