@@ -38,12 +38,12 @@ bool HoldsCharRef(std::string_view text) { return text.find("&#") != std::string
 // Raises XmlCharRefError for the first numeric reference that names no character in a CDATA
 // section below a node, in document order, before anything is read: such a section fails the
 // whole reading, wherever it lies.
-void CheckCdataRefs(const XmlNode& node) {
-    node.VisitCdataSectionsBelow([](std::string_view value) {
-        if (HoldsCharRef(value))
-            DecodeCharRefs(value);
-    });
+void CheckCdataSection(std::string_view value) {
+    if (HoldsCharRef(value))
+        DecodeCharRefs(value);
 }
+
+void CheckCdataRefs(const XmlNode& node) { node.VisitCdataSectionsBelow(CheckCdataSection); }
 
 // An element's text as Text gives it, with the numeric references of a CDATA section decoded
 // on the copy; the document itself is only read.
@@ -147,12 +147,11 @@ void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseRes
     const std::size_t childCount = channel.ChildCount();
     result.progressTotal = static_cast<std::int32_t>(childCount) - 1;
     result.items->reserve(childCount);
-    // Children finds each next node before the loop reaches it, so an item may be discarded:
-    // the record now holds its text, and the document and the records are never held whole at
-    // the same time.
+    // Once its record holds its text an item is emptied: the document and the records are
+    // never held whole at the same time.
     for (const XmlNode& node : channel.Children()) {
         if (ReadChannelChild(node, result.head, *result.items))
-            document.Discard(node);
+            XmlDocument::EmptyElement(node);
     }
 }
 
@@ -168,7 +167,6 @@ TOutcome ReadingFailure(const std::exception& error) {
 // with nothing read, as the whole-document check does; a failure while reading keeps what was
 // read before it, and the later children are then only checked.
 struct ChannelReading {
-    std::function<bool()> mayHoldCdataRefs;
     std::optional<XmlNode> lastRootChildSeen; // the document element's children looked at
     std::optional<XmlNode> channel;           // the first child named channel, once met
     bool notRss = false;
@@ -179,42 +177,35 @@ struct ChannelReading {
     std::optional<TOutcome> cdataFailure;
     std::optional<TOutcome> readFailure;
 
-    void Take(const XmlNode& node) {
+    // `mayHoldCdataRefs`: whether the parser has met "&#" in a CDATA section so far.
+    void Take(const XmlNode& node, bool mayHoldCdataRefs) {
         ++taken;
-        if (!cdataFailure && mayHoldCdataRefs()) {
+        if (!cdataFailure && mayHoldCdataRefs) {
             try {
-                // As the walk over the whole channel: CDATA sections, and what lies below
-                // elements (not, for one, what an entity reference stands for).
-                if (node.IsCdataSection()) {
-                    if (HoldsCharRef(node.ValueView()))
-                        DecodeCharRefs(node.ValueView());
-                } else if (node.IsElement()) {
-                    CheckCdataRefs(node);
-                }
+                node.VisitCdataSections(CheckCdataSection);
             } catch (const XmlCharRefError& error) {
                 cdataFailure = ReadingFailure(error);
             }
         }
-        bool item = ReadElement(node).Is("item");
         if (!cdataFailure && !readFailure) {
             try {
-                item = ReadChannelChild(node, head, items);
+                ReadChannelChild(node, head, items);
             } catch (const XmlElementTextError& error) {
                 readFailure = ReadingFailure(error);
             } catch (const XmlCharRefError& error) {
                 readFailure = ReadingFailure(error);
             }
         }
-        if (item)
-            XmlLineParser::EmptyElement(node);
+        if (ReadElement(node).Is("item"))
+            XmlDocument::EmptyElement(node);
     }
 
     // Takes the channel's children after the last one taken, up to `last` or to the end.
-    void TakeUpTo(const std::optional<XmlNode>& last) {
+    void TakeUpTo(const std::optional<XmlNode>& last, bool mayHoldCdataRefs) {
         std::optional<XmlNode> next = lastTaken ? lastTaken->FollowingNode() : channel->FirstChild();
         while (next) {
             const XmlNode node = *next;
-            Take(node);
+            Take(node, mayHoldCdataRefs);
             lastTaken = node;
             if (last && node == *last)
                 return;
@@ -223,7 +214,7 @@ struct ChannelReading {
     }
 
     // Hears every element the parser ends; acts on the children of the channel.
-    void ElementEnded(const XmlNode& element) {
+    void ElementEnded(const XmlNode& element, bool mayHoldCdataRefs) {
         const std::optional<XmlNode> parent = element.ParentElement();
         if (!parent || notRss)
             return;
@@ -233,7 +224,7 @@ struct ChannelReading {
         if (!channel && !FindChannel(*root, *parent))
             return;
         if (*parent == *channel)
-            TakeUpTo(element);
+            TakeUpTo(element, mayHoldCdataRefs);
     }
 
     // Looks for the first child of the document element named channel among those up to
@@ -264,11 +255,7 @@ namespace {
 
 // The parse stage on a document whose channel was read while it was parsed.
 ParseResult FinishChannelReading(XmlDocument& document, ChannelReading& reading) {
-    ParseResult result;
-    result.head.Encoding = document.Encoding();
-    result.head.RssVersion = document.DocumentElement()->Attribute("version");
-    reading.mayHoldCdataRefs = [&document] { return document.MayHoldCdataCharRefs(); };
-    reading.TakeUpTo(std::nullopt);
+    reading.TakeUpTo(std::nullopt, document.MayHoldCdataCharRefs());
     if (!reading.cdataFailure && document.MayHoldCdataCharRefs()) {
         try {
             for (const XmlNode& sibling : reading.channel->FollowingSiblings())
@@ -277,20 +264,20 @@ ParseResult FinishChannelReading(XmlDocument& document, ChannelReading& reading)
             reading.cdataFailure = ReadingFailure(error);
         }
     }
+    ParseResult result;
     result.items.emplace();
     if (reading.cdataFailure) {
+        // Nothing counts as read, as when the check runs before the reading.
         result.outcome = *reading.cdataFailure;
-        return result;
+    } else {
+        result.head = std::move(reading.head);
+        *result.items = std::move(reading.items);
+        result.progressTotal = static_cast<std::int32_t>(reading.taken) - 1;
+        if (reading.readFailure)
+            result.outcome = *reading.readFailure;
     }
-    result.progressTotal = static_cast<std::int32_t>(reading.taken) - 1;
-    const std::string encoding = std::move(result.head.Encoding);
-    const std::string version = std::move(result.head.RssVersion);
-    result.head = std::move(reading.head);
-    result.head.Encoding = encoding;
-    result.head.RssVersion = version;
-    *result.items = std::move(reading.items);
-    if (reading.readFailure)
-        result.outcome = *reading.readFailure;
+    result.head.Encoding = document.Encoding();
+    result.head.RssVersion = document.DocumentElement()->Attribute("version");
     return result;
 }
 
@@ -308,10 +295,9 @@ namespace {
 class ChannelParser {
 public:
     ChannelParser()
-        : reading_(std::make_shared<ChannelReading>()),
-          parser_([this](const XmlNode& element) { reading_->ElementEnded(element); }) {
-        reading_->mayHoldCdataRefs = [this] { return parser_.MayHoldCdataCharRefs(); };
-    }
+        : reading_(std::make_shared<ChannelReading>()), parser_([this](const XmlNode& element) {
+              reading_->ElementEnded(element, parser_.MayHoldCdataCharRefs());
+          }) {}
     ChannelParser(const ChannelParser&) = delete;
     ChannelParser& operator=(const ChannelParser&) = delete;
 
@@ -320,7 +306,6 @@ public:
     // The document, or the load failure, and what was read of the channel.
     void Finish(LoadResult& result) {
         result.document = parser_.Finish();
-        reading_->mayHoldCdataRefs = nullptr;
         if (!result.document) {
             result.outcome = TOutcome::Failure(XmlLoadErrorMessage(), MessageKind::Information);
             return;

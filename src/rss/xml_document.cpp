@@ -114,19 +114,8 @@ void WatchedEndElement(void* context, const xmlChar* localName, const xmlChar* p
     }
 }
 
-std::vector<XmlNode> NodesFrom(xmlNode* first, bool onlyChildren) {
-    std::vector<XmlNode> nodes;
-    const bool onlyChild = onlyChildren && first != nullptr && first->next == nullptr;
-    for (xmlNode* node = first; node != nullptr; node = node->next) {
-        if (!onlyChild && IsBlankText(node))
-            continue;
-        nodes.emplace_back(node);
-    }
-    return nodes;
-}
-
 // NOBLANKS only saves memory: libxml2 then leaves out a subset of the whitespace-only text
-// nodes that NodesFrom skips anyway (never an element's only child, never text next to text).
+// nodes that the node lists skip anyway (never an element's only child, never text next to text).
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
 
@@ -220,7 +209,12 @@ std::string XmlNode::LocalName() const {
     return NodeName();
 }
 
-std::vector<XmlNode> XmlNode::ChildNodes() const { return NodesFrom(node_->children, true); }
+std::vector<XmlNode> XmlNode::ChildNodes() const {
+    std::vector<XmlNode> nodes;
+    for (const XmlNode& child : Children())
+        nodes.push_back(child);
+    return nodes;
+}
 
 XmlChildren XmlNode::Children() const { return XmlChildren(node_); }
 
@@ -231,7 +225,12 @@ std::size_t XmlNode::ChildCount() const {
     return count;
 }
 
-std::vector<XmlNode> XmlNode::FollowingSiblings() const { return NodesFrom(node_->next, false); }
+std::vector<XmlNode> XmlNode::FollowingSiblings() const {
+    std::vector<XmlNode> nodes;
+    for (std::optional<XmlNode> next = FollowingNode(); next; next = next->FollowingNode())
+        nodes.push_back(*next);
+    return nodes;
+}
 
 bool XmlNode::NameIsIgnoringCase(std::string_view lowerName) const {
     switch (node_->type) {
@@ -254,12 +253,8 @@ bool XmlNode::NameIsIgnoringCase(std::string_view lowerName) const {
     }
 }
 
-XmlChildren::Iterator::Iterator(xmlNode* node)
-    : current_(node), next_(node == nullptr ? nullptr : SkipBlankText(node->next)) {}
-
 XmlChildren::Iterator& XmlChildren::Iterator::operator++() {
-    current_.node_ = next_;
-    next_ = next_ == nullptr ? nullptr : SkipBlankText(next_->next);
+    current_.node_ = SkipBlankText(current_.node_->next);
     return *this;
 }
 
@@ -310,19 +305,30 @@ std::string XmlNode::Text() const {
 
 namespace {
 
-void VisitCdataSections(xmlNode* first, const std::function<void(std::string_view)>& visit) {
-    for (xmlNode* node = first; node != nullptr; node = node->next) {
-        if (node->type == XML_CDATA_SECTION_NODE)
-            visit(View(node->content));
-        else if (node->type == XML_ELEMENT_NODE)
-            VisitCdataSections(node->children, visit);
-    }
+void VisitCdataSectionsFrom(xmlNode* first, const std::function<void(std::string_view)>& visit);
+
+// A CDATA section itself, and the sections below an element; nothing for other nodes (not, for
+// one, what an entity reference stands for).
+void VisitCdataSectionsAt(xmlNode* node, const std::function<void(std::string_view)>& visit) {
+    if (node->type == XML_CDATA_SECTION_NODE)
+        visit(View(node->content));
+    else if (node->type == XML_ELEMENT_NODE)
+        VisitCdataSectionsFrom(node->children, visit);
+}
+
+void VisitCdataSectionsFrom(xmlNode* first, const std::function<void(std::string_view)>& visit) {
+    for (xmlNode* node = first; node != nullptr; node = node->next)
+        VisitCdataSectionsAt(node, visit);
 }
 
 } // namespace
 
 void XmlNode::VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const {
-    VisitCdataSections(node_->children, visit);
+    VisitCdataSectionsFrom(node_->children, visit);
+}
+
+void XmlNode::VisitCdataSections(const std::function<void(std::string_view)>& visit) const {
+    VisitCdataSectionsAt(node_, visit);
 }
 
 std::optional<XmlNode> XmlNode::FollowingNode() const {
@@ -342,8 +348,6 @@ std::optional<XmlNode> XmlNode::ParentElement() const {
 }
 
 bool XmlNode::IsCdataSection() const { return node_->type == XML_CDATA_SECTION_NODE; }
-
-bool XmlNode::IsElement() const { return node_->type == XML_ELEMENT_NODE; }
 
 std::string_view XmlNode::ValueView() const {
     if ((node_->type != XML_TEXT_NODE && node_->type != XML_CDATA_SECTION_NODE) || node_->content == nullptr)
@@ -378,7 +382,7 @@ std::optional<XmlDocument> XmlLineParser::Finish() {
 
 bool XmlLineParser::MayHoldCdataCharRefs() const { return parser_->SawCdataCharRef(); }
 
-void XmlLineParser::EmptyElement(const XmlNode& element) {
+void XmlDocument::EmptyElement(const XmlNode& element) {
     xmlNode* node = element.node_;
     if (node->type != XML_ELEMENT_NODE || node->children == nullptr)
         return;
@@ -401,10 +405,5 @@ std::optional<XmlNode> XmlDocument::DocumentElement() const {
 }
 
 std::string XmlDocument::Encoding() const { return ToString(doc_->encoding); }
-
-void XmlDocument::Discard(const XmlNode& node) {
-    xmlUnlinkNode(node.node_);
-    xmlFreeNode(node.node_);
-}
 
 } // namespace quillfox

@@ -42,8 +42,7 @@ public:
     // The child nodes in document order; a text node of only spaces, tabs, CRs and LFs is left
     // out unless it is the only child.
     std::vector<XmlNode> ChildNodes() const;
-    // The same nodes, one at a time, without collecting them; the node at hand may be
-    // discarded before stepping on (see XmlChildren).
+    // The same nodes, one at a time, without collecting them.
     XmlChildren Children() const;
     // How many nodes Children gives.
     std::size_t ChildCount() const;
@@ -64,6 +63,9 @@ public:
 
     // Hands the content of every CDATA section below this node to `visit`, in document order.
     void VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const;
+    // The same for this node as one of the nodes below its parent: a CDATA section hands its
+    // own content, an element the sections below it.
+    void VisitCdataSections(const std::function<void(std::string_view)>& visit) const;
 
     // The next sibling that is not blank text, and the first such child: unlike ChildNodes,
     // a blank text node is passed over even when it is the only child.
@@ -74,7 +76,6 @@ public:
     bool operator==(const XmlNode& other) const { return node_ == other.node_; }
 
     bool IsCdataSection() const;
-    bool IsElement() const;
     // The content of a text or CDATA node, valid while the document lives.
     std::string_view ValueView() const;
 
@@ -83,11 +84,9 @@ private:
 
     friend class XmlDocument;
     friend class XmlChildren;
-    friend class XmlLineParser;
 };
 
-// The child nodes of an element as XmlNode::ChildNodes gives them, met one at a time. The next
-// node is found on arriving at a node, so a loop may discard the node at hand.
+// The child nodes of an element as XmlNode::ChildNodes gives them, met one at a time.
 class XmlChildren {
 public:
     class Iterator {
@@ -102,9 +101,8 @@ public:
 
     private:
         friend class XmlChildren;
-        explicit Iterator(_xmlNode* node);
+        explicit Iterator(_xmlNode* node) : current_(node) {}
         XmlNode current_{nullptr};
-        _xmlNode* next_ = nullptr;
     };
 
     explicit XmlChildren(_xmlNode* parent) : parent_(parent) {}
@@ -133,9 +131,11 @@ public:
     // needs its numeric references checked. True tells nothing.
     bool MayHoldCdataCharRefs() const { return cdataCharRefs_; }
 
-    // Takes a node with everything below it out of the document and frees it, so that what has
-    // been read need not be held twice; every handle to it or below it is invalid afterwards.
-    void Discard(const XmlNode& node);
+    // Frees everything below an element, so that what has been read need not be held twice;
+    // every handle below it is invalid afterwards. The element itself stays, empty, so that the
+    // text after it stays a node of its own, as in the text. Also for an element of a document
+    // the parser is still making, once the parser has ended it.
+    static void EmptyElement(const XmlNode& element);
 
 private:
     struct DocFree {
@@ -153,7 +153,7 @@ private:
 class XmlLineParser {
 public:
     // Hears each element as the parser ends it, with everything below it; it may empty the
-    // element (EmptyElement). What it throws is thrown again by AddLine or Finish.
+    // element (XmlDocument::EmptyElement). What it throws is thrown again by AddLine or Finish.
     using ElementEnded = std::function<void(const XmlNode& element)>;
 
     explicit XmlLineParser(ElementEnded elementEnded = {});
@@ -167,9 +167,6 @@ public:
 
     // Whether the parser has met "&#" in a CDATA section so far (see MayHoldCdataCharRefs).
     bool MayHoldCdataCharRefs() const;
-    // Frees everything below an element the parser has ended and keeps the element itself, so
-    // that the text after it stays a node of its own, as in the document.
-    static void EmptyElement(const XmlNode& element);
 
 private:
     class PushParser;
