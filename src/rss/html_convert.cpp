@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace quillfox {
 
@@ -143,6 +145,21 @@ std::string NormalizeBlanks(std::string_view text) {
     return out;
 }
 
+// The place of a named entity in NamedEntities, the first where a name is there twice; every
+// "&" of a caption may be looked up, so this is a hash lookup rather than a pass over the table.
+std::optional<std::size_t> FindNamedEntity(std::string_view candidate) {
+    static const std::unordered_map<std::string_view, std::size_t> places = [] {
+        std::unordered_map<std::string_view, std::size_t> map;
+        for (std::size_t i = 0; i < kEntityCount; ++i)
+            map.emplace(NamedEntities[i], i);
+        return map;
+    }();
+    const auto found = places.find(candidate);
+    if (found == places.end())
+        return std::nullopt;
+    return found->second;
+}
+
 // Step 4: a candidate "&" ... ";" of at most 10 characters that equals a named entity becomes
 // its numeric reference; the search goes on right after the "&".
 std::string ReplaceNamedEntities(std::string_view text) {
@@ -164,12 +181,12 @@ std::string ReplaceNamedEntities(std::string_view text) {
             continue;
         }
         const std::string_view candidate = text.substr(amp, semicolon - amp + 1);
-        const auto match = std::find(NamedEntities.begin(), NamedEntities.end(), candidate);
-        if (match == NamedEntities.end()) {
+        const std::optional<std::size_t> match = FindNamedEntity(candidate);
+        if (!match) {
             out.push_back('&');
             continue;
         }
-        out.append(NumericEntities[static_cast<std::size_t>(match - NamedEntities.begin())]);
+        out.append(NumericEntities[*match]);
         i = semicolon + 1;
     }
     return out;

@@ -109,7 +109,7 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
             continue;
         if (state == BlockState::Outside) {
             blocks.Outside(line);
-            const std::size_t p = line.find(open);
+            const std::size_t p = rss_lines::Search(line, open);
             if (p == Line::npos) {
                 kept.push_back(line);
                 continue;
@@ -134,7 +134,7 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
             state = BlockState::InContent;
         }
         if (state == BlockState::InContent) {
-            const std::size_t p = line.find(close);
+            const std::size_t p = rss_lines::Search(line, close);
             if (p == Line::npos) {
                 if constexpr (Blocks::kWantsContent)
                     content.Append(line);

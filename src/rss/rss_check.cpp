@@ -138,7 +138,7 @@ public:
     // A content joined from several lines may hold the block's end tag; the block then ends
     // there, without children.
     void Content(Line content, bool joined) {
-        if (joined && content.find(close_) != npos) {
+        if (joined && rss_lines::Search(content, close_) != npos) {
             output_(close_);
             return;
         }

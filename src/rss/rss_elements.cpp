@@ -31,7 +31,7 @@ constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCdataClose = "]]>";
 constexpr std::string_view kEscapedCharRef = "&amp;#";
 
-bool Contains(Line text, Line needle) { return text.find(needle) != npos; }
+bool Contains(Line text, Line needle) { return rss_lines::Search(text, needle) != npos; }
 
 template <std::size_t N>
 bool IsOneOf(Line tag, const std::array<std::string_view, N>& table) {
@@ -237,7 +237,7 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
         for (const Line line : lines) {
             std::size_t from = 0;
             if (state == ElementState::LookingForStart) {
-                const std::size_t p = line.find(open);
+                const std::size_t p = rss_lines::Search(line, open);
                 if (p == npos)
                     continue;
                 from = p;
@@ -251,7 +251,7 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
                 from = g + 1;
                 state = ElementState::InContent;
             }
-            const std::size_t e = line.find(close, from);
+            const std::size_t e = rss_lines::Search(line, close, from);
             if (e == npos) {
                 content.Append(line.substr(from));
                 continue;
@@ -277,7 +277,7 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, Line l
     for (std::size_t p = line.find('<'); p != npos && missing > 0; p = line.find('<', p + 1)) {
         const Line after = line.substr(p + 1);
         for (std::size_t k = 0; k < tags.size(); ++k) {
-            if (starts[k] == npos && after.starts_with(tags[k])) {
+            if (starts[k] == npos && rss_lines::StartsWith(after, tags[k])) {
                 starts[k] = p;
                 --missing;
             }
@@ -290,7 +290,7 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, Line l
         if (g == npos)
             continue;
         joined_.assign("</").append(tags[k]);
-        const std::size_t e = line.find(joined_, g + 1);
+        const std::size_t e = rss_lines::Search(line, joined_, g + 1);
         if (e == npos)
             continue;
         // The content holds no end tag: it ends at the first one.

@@ -13,6 +13,38 @@ namespace quillfox::rss_lines {
 
 using Line = std::string_view;
 
+// text.find(needle, from), for the short tags and markers the repair looks for: the first
+// character is found with memchr and the rest compared in place, without a call to memcmp at
+// every "<" of a line full of markup.
+inline std::size_t Search(Line text, Line needle, std::size_t from = 0) {
+    if (needle.empty())
+        return from <= text.size() ? from : Line::npos;
+    while (from < text.size() && text.size() - from >= needle.size()) {
+        const void* hit = std::memchr(text.data() + from, needle[0], text.size() - from - needle.size() + 1);
+        if (hit == nullptr)
+            return Line::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        std::size_t same = 1;
+        while (same < needle.size() && text[at + same] == needle[same])
+            ++same;
+        if (same == needle.size())
+            return at;
+        from = at + 1;
+    }
+    return Line::npos;
+}
+
+// text.starts_with(prefix), compared in place.
+inline bool StartsWith(Line text, Line prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i])
+            return false;
+    }
+    return true;
+}
+
 // The lines of a text, cut at CR LF, CR or LF as they are asked for; the first NUL ends the
 // text, and a line break at its very end adds no empty line.
 class TextLines {

@@ -67,6 +67,18 @@ bool EqualsLowered(std::string_view text, std::string_view lower) {
 
 std::string_view View(const xmlChar* text) { return text == nullptr ? std::string_view() : Chars(text); }
 
+// EqualsLowered(View(text), lower) without first measuring the text: names are compared with
+// several candidates for every child of every item.
+bool EqualsLowered(const xmlChar* text, std::string_view lower) {
+    if (text == nullptr)
+        return lower.empty();
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (text[i] == 0 || LowerAscii(static_cast<char>(text[i])) != lower[i])
+            return false;
+    }
+    return text[lower.size()] == 0;
+}
+
 // Watches the CDATA blocks the parser hands on for "&#", also where one block ends in "&" and
 // the next begins with "#" (a long section comes in several blocks).
 struct CdataWatch {
@@ -120,8 +132,9 @@ constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
 
 // Feeds the text to a push parser in pieces of this size, so the document text never has to
-// exist in one piece and libxml2 never copies all of it.
-constexpr std::size_t kChunkSize = 256 * 1024;
+// exist in one piece and libxml2 never copies all of it. Pieces that stay in the processor's
+// cache parse faster than larger ones (256 KB took 3 to 5 % longer on a 1 MB feed).
+constexpr std::size_t kChunkSize = 32 * 1024;
 
 } // namespace
 
@@ -239,9 +252,9 @@ bool XmlNode::NameIsIgnoringCase(std::string_view lowerName) const {
             const std::string_view prefix = View(node_->ns->prefix);
             return lowerName.size() > prefix.size() && lowerName[prefix.size()] == ':' &&
                    EqualsLowered(prefix, lowerName.substr(0, prefix.size())) &&
-                   EqualsLowered(View(node_->name), lowerName.substr(prefix.size() + 1));
+                   EqualsLowered(node_->name, lowerName.substr(prefix.size() + 1));
         }
-        return EqualsLowered(View(node_->name), lowerName);
+        return EqualsLowered(node_->name, lowerName);
     case XML_TEXT_NODE:
         return lowerName == "#text";
     case XML_CDATA_SECTION_NODE:
@@ -249,7 +262,7 @@ bool XmlNode::NameIsIgnoringCase(std::string_view lowerName) const {
     case XML_COMMENT_NODE:
         return lowerName == "#comment";
     default:
-        return EqualsLowered(View(node_->name), lowerName);
+        return EqualsLowered(node_->name, lowerName);
     }
 }
 
