@@ -69,14 +69,15 @@ struct NoLines {
     void push_back(Line) {}
 };
 
-// Takes the blocks ExtractBlocks cuts out and forgets them; their content is then never
-// joined.
+// Takes the blocks ExtractBlocks cuts out and forgets them, counting those that end; their
+// content is then never joined.
 struct DroppedBlocks {
     static constexpr bool kWantsContent = false;
     void Outside(Line) {}
     void Start() {}
     void Content(Line, bool) {}
-    void End() {}
+    void End() { ++ended; }
+    std::size_t ended = 0;
 };
 
 // Cuts every block of the element `name` out of Source. Blocks is told of every line that

@@ -178,7 +178,7 @@ void AppendWithSpace(std::string& accumulated, std::string_view piece) {
 } // namespace rss_check_detail
 
 RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
-                             const StreamBytesDone& bytesDone) {
+                             const StreamBytesDone& bytesDone, const ItemBlocksFound& itemBlocks) {
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
@@ -201,6 +201,8 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     std::vector<std::string> channel;
     ElementNormalizer().Normalize(ChannelTags, outside,
                                   [&channel](Line line) { channel.emplace_back(line); });
+    if (itemBlocks)
+        itemBlocks(droppedItems.ended);
 
     if (!channel.empty()) {
         for (const Line line : header)

@@ -30,8 +30,11 @@ using RepairedLineSink = std::function<void(std::string_view line)>;
 // Told now and then, while the items are rebuilt, how many leading bytes of the stream the
 // repair will not read again, so that a caller can give their memory back early.
 using StreamBytesDone = std::function<void(std::size_t bytes)>;
+// Told once, before the first line is handed over, how many item blocks the repair rebuilds,
+// so that a reader can make room for their records at once.
+using ItemBlocksFound = std::function<void(std::size_t count)>;
 RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
-                             const StreamBytesDone& bytesDone = {});
+                             const StreamBytesDone& bytesDone = {}, const ItemBlocksFound& itemBlocks = {});
 
 // The output lines joined with CR LF, as the document reader receives them.
 std::string JoinRepairedLines(const std::vector<std::string>& lines);

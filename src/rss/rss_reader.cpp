@@ -4,6 +4,7 @@
 #include "rss/address_references.h"
 #include "rss/html_convert.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quillfox {
@@ -303,6 +304,14 @@ public:
 
     void AddLine(std::string_view line) { parser_.AddLine(line); }
 
+    // Makes room for the records of the items the repair rebuilt, so that the list is not
+    // moved as it grows. Only address space is taken until records are made; the bound keeps
+    // a body of nothing but empty items from asking for more than that.
+    void ExpectItems(std::size_t count) {
+        constexpr std::size_t kMostItemsReserved = std::size_t{1} << 20;
+        reading_->items.reserve(std::min(count, kMostItemsReserved));
+    }
+
     // The document, or the load failure, and what was read of the channel.
     void Finish(LoadResult& result) {
         result.document = parser_.Finish();
@@ -326,7 +335,8 @@ LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone&
     // The repaired lines go to the parser as the repair makes them.
     ChannelParser parser;
     result.repair = RepairRssStream(
-        body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone);
+        body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone,
+        [&parser](std::size_t itemBlocks) { parser.ExpectItems(itemBlocks); });
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = TOutcome::Failure(ProcessingErrorMessage(), MessageKind::Information);

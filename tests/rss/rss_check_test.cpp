@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 
 namespace quillfox {
@@ -136,6 +138,28 @@ TEST(RepairRssStreamTest, ReportsAMissingStreamAndAMissingOpening) {
          {"", "\r\n\n", "<feed><channel>", "<rss version='2.0'>", "<rss><channel", "<channel><rss>"})
         EXPECT_EQ(RepairRssStream(std::string_view(body), lines), RepairResult::InvalidFormat) << body;
     EXPECT_TRUE(lines.empty());
+}
+
+// A reader makes room for the records from this count, so it must come before any line and
+// count only the items that are rebuilt whole: not the image, not an item whose end never
+// comes (its start line is kept).
+TEST(RepairRssStreamTest, TellsHowManyItemsItRebuildsBeforeTheFirstLine) {
+    const std::string_view body = "<rss><channel><title>C</title><image><url>u</url></image>\n"
+                                  "<item><title>One</title></item>\n<item>\n<title>Two</title>\n</item\n>"
+                                  "<item></item><item><title>Unended</title>";
+    Lines lines;
+    std::optional<std::size_t> told;
+    std::size_t linesBeforeTold = 0;
+    EXPECT_EQ(RepairRssStream(
+                  body, [&lines](std::string_view line) { lines.emplace_back(line); }, {},
+                  [&](std::size_t count) {
+                      told = count;
+                      linesBeforeTold = lines.size();
+                  }),
+              RepairResult::Repaired);
+    EXPECT_EQ(told, 3u);
+    EXPECT_EQ(linesBeforeTold, 0u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "</item>"), 3);
 }
 
 TEST(RepairRssStreamTest, JoinsLinesWithCrLf) {
