@@ -48,12 +48,8 @@ void CheckCdataRefs(const XmlNode& node) { node.VisitCdataSectionsBelow(CheckCda
 
 // An element's text as Text gives it, with the numeric references of a CDATA section decoded
 // on the copy; the document itself is only read.
-std::string ReadText(const XmlNode& element) {
-    const std::optional<XmlNode> child = element.TextChild();
-    if (!child)
-        return {};
-    const std::string_view value = child->ValueView();
-    if (child->IsCdataSection() && HoldsCharRef(value))
+std::string ReadText(std::string_view value, bool cdata) {
+    if (cdata && HoldsCharRef(value))
         return DecodeCharRefs(value);
     return std::string(value);
 }
@@ -64,17 +60,36 @@ class ReadElement {
 public:
     explicit ReadElement(const XmlNode& node) : node_(node) {}
     bool Is(std::string_view lowerName) const { return node_.NameIsIgnoringCase(lowerName); }
-    std::string Text() const { return ReadText(node_); }
-    const XmlNode& Node() const { return node_; }
+    std::string Text() const {
+        const std::optional<XmlNode> child = node_.TextChild();
+        return child ? ReadText(child->ValueView(), child->IsCdataSection()) : std::string();
+    }
 
 private:
     const XmlNode& node_;
 };
 
-TRssItem ReadItem(const XmlNode& itemNode) {
+// The same for a child element of content the parser did not build as nodes.
+class ReadTakenElement {
+public:
+    explicit ReadTakenElement(const XmlTakenContent::Child& child) : child_(child) {}
+    bool Is(std::string_view lowerName) const { return child_.NameIsIgnoringCase(lowerName); }
+    std::string Text() const {
+        const std::optional<XmlTakenContent::TextValue> text = child_.TextChild();
+        return text ? ReadText(text->value, text->cdata) : std::string();
+    }
+
+private:
+    const XmlTakenContent::Child& child_;
+};
+
+// Reads an item from its children, as ReadElement or ReadTakenElement give them; only child
+// elements are ever named like a field.
+template <typename Element, typename Children>
+TRssItem ReadItemFrom(const Children& children) {
     TRssItem item;
-    for (const XmlNode& node : itemNode.Children()) {
-        const ReadElement child(node);
+    for (const auto& node : children) {
+        const Element child(node);
         if (child.Is("title"))
             item.Title = child.Text();
         else if (child.Is("link"))
@@ -88,6 +103,8 @@ TRssItem ReadItem(const XmlNode& itemNode) {
     }
     return item;
 }
+
+TRssItem ReadItem(const XmlNode& itemNode) { return ReadItemFrom<ReadElement>(itemNode.Children()); }
 
 void ReadImage(const XmlNode& imageNode, TRssImage& image) {
     for (const XmlNode& node : imageNode.Children()) {
@@ -177,27 +194,48 @@ struct ChannelReading {
     std::vector<TRssItem> items;
     std::optional<TOutcome> cdataFailure;
     std::optional<TOutcome> readFailure;
+    // The item being parsed gets no nodes below it: what lies there comes here instead, and
+    // its record is made from that, by the same rules.
+    std::optional<XmlNode> takenItem;
+    XmlTakenContent takenContent;
+
+    // Asked of every element the parser starts outside a taken item.
+    XmlTakenContent* TakeContent(const XmlNode& element) {
+        if (!InChannel(element) || !element.NameIsIgnoringCase("item"))
+            return nullptr;
+        takenItem = element;
+        return &takenContent;
+    }
 
     // `mayHoldCdataRefs`: whether the parser has met "&#" in a CDATA section so far.
     void Take(const XmlNode& node, bool mayHoldCdataRefs) {
         ++taken;
+        const bool takenNode = takenItem && node == *takenItem;
         if (!cdataFailure && mayHoldCdataRefs) {
             try {
-                node.VisitCdataSections(CheckCdataSection);
+                if (takenNode)
+                    takenContent.VisitCdataSectionsBelow(CheckCdataSection);
+                else
+                    node.VisitCdataSections(CheckCdataSection);
             } catch (const XmlCharRefError& error) {
                 cdataFailure = ReadingFailure(error);
             }
         }
         if (!cdataFailure && !readFailure) {
             try {
-                ReadChannelChild(node, head, items);
+                if (takenNode)
+                    items.push_back(ReadItemFrom<ReadTakenElement>(takenContent.Children()));
+                else
+                    ReadChannelChild(node, head, items);
             } catch (const XmlElementTextError& error) {
                 readFailure = ReadingFailure(error);
             } catch (const XmlCharRefError& error) {
                 readFailure = ReadingFailure(error);
             }
         }
-        if (ReadElement(node).Is("item"))
+        if (takenNode)
+            takenItem.reset();
+        else if (ReadElement(node).Is("item"))
             XmlDocument::EmptyElement(node);
     }
 
@@ -216,16 +254,22 @@ struct ChannelReading {
 
     // Hears every element the parser ends; acts on the children of the channel.
     void ElementEnded(const XmlNode& element, bool mayHoldCdataRefs) {
+        if (InChannel(element))
+            TakeUpTo(element, mayHoldCdataRefs);
+    }
+
+    // Whether an element the parser has started is a child of the channel; the channel is
+    // looked for on the way, among the document element's children up to the one open.
+    bool InChannel(const XmlNode& element) {
         const std::optional<XmlNode> parent = element.ParentElement();
         if (!parent || notRss)
-            return;
+            return false;
         const std::optional<XmlNode> root = parent->ParentElement();
         if (!root || root->ParentElement())
-            return;
+            return false;
         if (!channel && !FindChannel(*root, *parent))
-            return;
-        if (*parent == *channel)
-            TakeUpTo(element, mayHoldCdataRefs);
+            return false;
+        return *parent == *channel;
     }
 
     // Looks for the first child of the document element named channel among those up to
@@ -296,9 +340,12 @@ namespace {
 class ChannelParser {
 public:
     ChannelParser()
-        : reading_(std::make_shared<ChannelReading>()), parser_([this](const XmlNode& element) {
-              reading_->ElementEnded(element, parser_.MayHoldCdataCharRefs());
-          }) {}
+        : reading_(std::make_shared<ChannelReading>()),
+          parser_(
+              [this](const XmlNode& element) {
+                  reading_->ElementEnded(element, parser_.MayHoldCdataCharRefs());
+              },
+              [this](const XmlNode& element) { return reading_->TakeContent(element); }) {}
     ChannelParser(const ChannelParser&) = delete;
     ChannelParser& operator=(const ChannelParser&) = delete;
 

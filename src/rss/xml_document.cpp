@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -36,11 +37,13 @@ using ParserContextPtr = std::unique_ptr<xmlParserCtxt, ParserContextFree>;
 // Parser messages are not shown anywhere; a document either loads or it does not.
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool IsBlankText(const xmlNode* node) {
     if (node->type != XML_TEXT_NODE || node->content == nullptr)
         return false;
     for (const xmlChar* c = node->content; *c != 0; ++c) {
-        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+        if (!IsBlank(static_cast<char>(*c)))
             return false;
     }
     return true;
@@ -98,6 +101,10 @@ struct CdataWatch {
 struct ParserWatch {
     CdataWatch cdata;
     XmlLineParser::ElementEnded elementEnded;
+    XmlLineParser::ContentTaker takeContent;
+    xmlSAXHandler tree{}; // libxml2's own callbacks, which make the nodes
+    XmlTakenContent* taking = nullptr;
+    std::size_t takenDepth = 0; // elements open below the one taken
     std::exception_ptr failure;
 };
 
@@ -105,25 +112,114 @@ ParserWatch& WatchOf(void* context) {
     return *static_cast<ParserWatch*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
+std::string_view View(const xmlChar* text, int length) {
+    return {Chars(text), static_cast<std::size_t>(length)};
+}
+
+// Runs a step of a callback. Nothing may be thrown through libxml2's frames: the failure waits
+// until the parser returns.
+template <typename Step>
+void Guarded(void* context, Step step) {
+    try {
+        step();
+    } catch (...) {
+        WatchOf(context).failure = std::current_exception();
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
+}
+
 void WatchedCdataBlock(void* context, const xmlChar* value, int length) {
-    WatchOf(context).cdata.See(std::string_view(Chars(value), static_cast<std::size_t>(length)));
-    xmlSAX2CDataBlock(context, value, length);
+    ParserWatch& watch = WatchOf(context);
+    watch.cdata.See(View(value, length));
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->CdataBlock(View(value, length)); });
+    else
+        watch.tree.cdataBlock(context, value, length);
+}
+
+void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                         int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                         int defaultedCount, const xmlChar** attributes) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr) {
+        Guarded(context, [&] { watch.taking->ElementStarted(View(prefix), View(localName)); });
+        ++watch.takenDepth;
+        return;
+    }
+    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
+    xmlNode* parent = parserContext->node;
+    watch.tree.startElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                              defaultedCount, attributes);
+    xmlNode* element = parserContext->node;
+    // A document type declaration can make libxml2 build nodes in ways the taken content does
+    // not follow (entity references, element content models): such a document is built whole.
+    if (element == nullptr || element == parent || watch.failure || parserContext->myDoc == nullptr ||
+        parserContext->myDoc->intSubset != nullptr)
+        return;
+    Guarded(context, [&] {
+        watch.taking = watch.takeContent(XmlNode(element));
+        watch.takenDepth = 0;
+        if (watch.taking != nullptr)
+            watch.taking->Begin();
+    });
 }
 
 void WatchedEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr && watch.takenDepth > 0) {
+        --watch.takenDepth;
+        Guarded(context, [&] { watch.taking->ElementEnded(); });
+        return;
+    }
+    watch.taking = nullptr;
     auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
     xmlNode* element = parserContext->node;
-    xmlSAX2EndElementNs(context, localName, prefix, uri);
-    ParserWatch& watch = WatchOf(context);
-    if (element == nullptr || watch.failure)
+    watch.tree.endElementNs(context, localName, prefix, uri);
+    if (element == nullptr || watch.failure || !watch.elementEnded)
         return;
-    // Nothing may be thrown through libxml2's frames: the failure waits until the parser returns.
-    try {
-        watch.elementEnded(XmlNode(element));
-    } catch (...) {
-        watch.failure = std::current_exception();
-        xmlStopParser(parserContext);
-    }
+    Guarded(context, [&] { watch.elementEnded(XmlNode(element)); });
+}
+
+void WatchedCharacters(void* context, const xmlChar* text, int length) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->Characters(View(text, length)); });
+    else
+        watch.tree.characters(context, text, length);
+}
+
+// Blanks libxml2 would leave out (NOBLANKS) are kept in taken content, where it makes no
+// difference (see XmlTakenContent).
+void WatchedIgnorableWhitespace(void* context, const xmlChar* text, int length) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->Characters(View(text, length)); });
+    else
+        watch.tree.ignorableWhitespace(context, text, length);
+}
+
+void WatchedComment(void* context, const xmlChar* text) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->OtherNode(); });
+    else
+        watch.tree.comment(context, text);
+}
+
+void WatchedProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->OtherNode(); });
+    else
+        watch.tree.processingInstruction(context, target, data);
+}
+
+void WatchedReference(void* context, const xmlChar* name) {
+    ParserWatch& watch = WatchOf(context);
+    if (watch.taking != nullptr)
+        Guarded(context, [&] { watch.taking->OtherNode(); });
+    else
+        watch.tree.reference(context, name);
 }
 
 // NOBLANKS only saves memory: libxml2 then leaves out a subset of the whitespace-only text
@@ -140,18 +236,29 @@ constexpr std::size_t kChunkSize = 32 * 1024;
 
 class XmlLineParser::PushParser {
 public:
-    explicit PushParser(XmlLineParser::ElementEnded elementEnded) {
+    PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent) {
         watch_.elementEnded = std::move(elementEnded);
+        watch_.takeContent = std::move(takeContent);
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
         if (context_ == nullptr)
             throw std::bad_alloc();
         xmlCtxtUseOptions(context_.get(), kParseOptions);
-        context_->sax->serror = IgnoreStructuredError;
-        context_->sax->error = nullptr;
-        context_->sax->warning = nullptr;
-        context_->sax->cdataBlock = WatchedCdataBlock;
-        if (watch_.elementEnded)
-            context_->sax->endElementNs = WatchedEndElement;
+        xmlSAXHandler& sax = *context_->sax;
+        sax.serror = IgnoreStructuredError;
+        sax.error = nullptr;
+        sax.warning = nullptr;
+        watch_.tree = sax;
+        sax.cdataBlock = WatchedCdataBlock;
+        if (watch_.elementEnded || watch_.takeContent)
+            sax.endElementNs = WatchedEndElement;
+        if (watch_.takeContent) {
+            sax.startElementNs = WatchedStartElement;
+            sax.characters = WatchedCharacters;
+            sax.ignorableWhitespace = WatchedIgnorableWhitespace;
+            sax.comment = WatchedComment;
+            sax.processingInstruction = WatchedProcessingInstruction;
+            sax.reference = WatchedReference;
+        }
         context_->_private = &watch_;
         pending_.reserve(kChunkSize);
     }
@@ -368,6 +475,116 @@ std::string_view XmlNode::ValueView() const {
     return Chars(node_->content);
 }
 
+bool XmlTakenContent::Child::NameIsIgnoringCase(std::string_view lowerName) const {
+    return EqualsLowered(name_, lowerName);
+}
+
+std::optional<XmlTakenContent::TextValue> XmlTakenContent::Child::TextChild() const {
+    // The rule of XmlNode::TextChild, on the nodes libxml2 would have made.
+    const auto textOf = [this](const Node& node) { return std::string_view(content_->texts_[node.text]); };
+    const auto isBlankText = [&textOf](const Node& node) {
+        if (node.kind != NodeKind::Text)
+            return false;
+        const std::string_view text = textOf(node);
+        return std::all_of(text.begin(), text.end(), IsBlank);
+    };
+    if (nodeCount_ == 0)
+        return std::nullopt;
+    const Node* single = nullptr;
+    const Node* const first = content_->nodes_.data() + firstNode_;
+    if (nodeCount_ == 1) {
+        single = first;
+    } else {
+        for (const Node* node = first; node != first + nodeCount_; ++node) {
+            if (isBlankText(*node))
+                continue;
+            if (single != nullptr)
+                throw XmlElementTextError();
+            single = node;
+        }
+        if (single == nullptr)
+            return std::nullopt;
+    }
+    if (single->kind == NodeKind::Text || single->kind == NodeKind::Cdata)
+        return TextValue{textOf(*single), single->kind == NodeKind::Cdata};
+    throw XmlElementTextError();
+}
+
+void XmlTakenContent::VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const {
+    for (const std::size_t text : cdata_)
+        visit(texts_[text]);
+}
+
+void XmlTakenContent::Begin() {
+    children_.clear();
+    nodes_.clear();
+    cdata_.clear();
+    textsUsed_ = 0;
+    open_.assign(1, Open{});
+}
+
+std::size_t XmlTakenContent::NewText(std::string_view text) {
+    if (textsUsed_ == texts_.size())
+        texts_.emplace_back();
+    texts_[textsUsed_].assign(text);
+    return textsUsed_++;
+}
+
+// A node directly below the open element; kept only when that is a child element.
+void XmlTakenContent::AddNode(NodeKind kind, std::size_t text) {
+    Open& parent = open_.back();
+    parent.lastKind = kind;
+    parent.lastText = text;
+    if (open_.size() == 2)
+        nodes_.push_back(Node{kind, text});
+}
+
+void XmlTakenContent::ElementStarted(std::string_view prefix, std::string_view localName) {
+    if (open_.size() == 1) {
+        Child& child = children_.emplace_back();
+        child.content_ = this;
+        child.name_.assign(prefix);
+        if (!prefix.empty())
+            child.name_.push_back(':');
+        child.name_.append(localName);
+        child.firstNode_ = nodes_.size();
+    } else {
+        AddNode(NodeKind::Element);
+    }
+    open_.back().lastKind = NodeKind::Element;
+    open_.emplace_back();
+}
+
+void XmlTakenContent::ElementEnded() {
+    if (open_.size() == 2)
+        children_.back().nodeCount_ = nodes_.size() - children_.back().firstNode_;
+    open_.pop_back();
+}
+
+void XmlTakenContent::Characters(std::string_view text) {
+    Open& parent = open_.back();
+    if (parent.lastKind == NodeKind::Text) {
+        if (open_.size() == 2)
+            texts_[parent.lastText].append(text);
+        return;
+    }
+    // Only the text directly below a child element is read.
+    AddNode(NodeKind::Text, open_.size() == 2 ? NewText(text) : 0);
+}
+
+void XmlTakenContent::CdataBlock(std::string_view text) {
+    Open& parent = open_.back();
+    if (parent.lastKind == NodeKind::Cdata) {
+        texts_[parent.lastText].append(text);
+        return;
+    }
+    const std::size_t stored = NewText(text);
+    cdata_.push_back(stored);
+    AddNode(NodeKind::Cdata, stored);
+}
+
+void XmlTakenContent::OtherNode() { AddNode(NodeKind::Other); }
+
 void XmlDocument::DocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
 
 XmlDocument::XmlDocument(_xmlDoc* doc, bool cdataCharRefs) : doc_(doc), cdataCharRefs_(cdataCharRefs) {}
@@ -375,8 +592,8 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-XmlLineParser::XmlLineParser(ElementEnded elementEnded)
-    : parser_(std::make_unique<PushParser>(std::move(elementEnded))) {}
+XmlLineParser::XmlLineParser(ElementEnded elementEnded, ContentTaker takeContent)
+    : parser_(std::make_unique<PushParser>(std::move(elementEnded), std::move(takeContent))) {}
 XmlLineParser::~XmlLineParser() = default;
 
 void XmlLineParser::AddLine(std::string_view line) {

@@ -148,6 +148,78 @@ private:
     friend class XmlLineParser;
 };
 
+// What lies below an element whose nodes the parser was told not to make (see XmlLineParser),
+// as far as the feed reader reads an element: its child elements, the nodes directly below
+// each of them, and every CDATA section below it. The nodes are those libxml2 makes: adjacent
+// character data is one text node, adjacent CDATA sections are one CDATA node. Blank text is
+// kept where NOBLANKS would leave some out; TextChild gives the same either way, since the
+// blank text left out is never an element's only child nor next to other text.
+class XmlTakenContent {
+public:
+    // A text or CDATA node's value, valid until the content is taken again.
+    struct TextValue {
+        std::string_view value;
+        bool cdata = false;
+    };
+
+    // A child element.
+    class Child {
+    public:
+        // As XmlNode::NameIsIgnoringCase.
+        bool NameIsIgnoringCase(std::string_view lowerName) const;
+        // As XmlNode::TextChild: the single text or CDATA node, none without nodes, and
+        // XmlElementTextError for anything else.
+        std::optional<TextValue> TextChild() const;
+
+    private:
+        friend class XmlTakenContent;
+        const XmlTakenContent* content_ = nullptr;
+        std::string name_; // qualified, as libxml2 names the element
+        std::size_t firstNode_ = 0;
+        std::size_t nodeCount_ = 0;
+    };
+
+    XmlTakenContent() = default;
+    XmlTakenContent(const XmlTakenContent&) = delete;
+    XmlTakenContent& operator=(const XmlTakenContent&) = delete;
+
+    // The child elements in document order.
+    const std::vector<Child>& Children() const { return children_; }
+    // As XmlNode::VisitCdataSectionsBelow on the element.
+    void VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const;
+
+    // What the parser tells, in document order; Begin forgets the element taken before, but
+    // keeps the room it used.
+    void Begin();
+    void ElementStarted(std::string_view prefix, std::string_view localName);
+    void ElementEnded();
+    void Characters(std::string_view text);
+    void CdataBlock(std::string_view text);
+    void OtherNode(); // a comment, a processing instruction or an entity reference
+
+private:
+    enum class NodeKind : unsigned char { None, Text, Cdata, Element, Other };
+    struct Node {
+        NodeKind kind = NodeKind::None;
+        std::size_t text = 0; // for text and CDATA, the place in texts_
+    };
+    // An open element: the taken one at depth 0, its children at depth 1.
+    struct Open {
+        NodeKind lastKind = NodeKind::None; // of its last child node
+        std::size_t lastText = 0;
+    };
+
+    std::size_t NewText(std::string_view text);
+    void AddNode(NodeKind kind, std::size_t text = 0);
+
+    std::vector<Child> children_;
+    std::vector<Node> nodes_;        // the nodes directly below the children, child by child
+    std::vector<std::size_t> cdata_; // every CDATA node below the element, by its text
+    std::vector<std::string> texts_; // kept from element to element for their room
+    std::size_t textsUsed_ = 0;
+    std::vector<Open> open_;
+};
+
 // Parses a document given line by line as the lines are made, joined with CR LF, in the
 // same way as XmlDocument::Parse; the text never has to exist in one piece.
 class XmlLineParser {
@@ -155,8 +227,12 @@ public:
     // Hears each element as the parser ends it, with everything below it; it may empty the
     // element (XmlDocument::EmptyElement). What it throws is thrown again by AddLine or Finish.
     using ElementEnded = std::function<void(const XmlNode& element)>;
+    // Asked of each element the parser starts, in a document without a document type
+    // declaration: the content that takes what lies below it, or none. The parser then makes
+    // no nodes below the element; it stays in the document, empty, and is ended as any other.
+    using ContentTaker = std::function<XmlTakenContent*(const XmlNode& element)>;
 
-    explicit XmlLineParser(ElementEnded elementEnded = {});
+    explicit XmlLineParser(ElementEnded elementEnded = {}, ContentTaker takeContent = {});
     XmlLineParser(const XmlLineParser&) = delete;
     XmlLineParser& operator=(const XmlLineParser&) = delete;
     ~XmlLineParser();

@@ -316,6 +316,28 @@ TEST(ChannelReadingTest, GivesWhatTheWholeDocumentGives) {
         "</title></item></channel></rss>",
         "<!DOCTYPE rss [<!ENTITY e '<![CDATA[&#0;]]>'><!ENTITY item 'i'>]><rss><channel><item><title>1"
         "</title></item>&e;&item;<item><title>2</title></item></channel></rss>",
+        // what lies below an item, which the parser hands on without making nodes: adjacent
+        // sections, blanks, comments and instructions, text beside CDATA, deeper sections, names
+        "<rss><channel><item><title><![CDATA[a]]><![CDATA[b]]></title><link>  <![CDATA[x]]>  </link>"
+        "<description>  </description><category> <!--c--> </category></item></channel></rss>",
+        "<rss><channel><item><title>1</title></item><item><title>t<![CDATA[x]]></title></item></channel></"
+        "rss>",
+        "<rss><channel><item><title><?p x?></title></item><item><title> <?p?> "
+        "x</title></item></channel></rss>",
+        "<rss><channel><item><title>a &amp; b<!--c--></title></item></channel></rss>",
+        "<rss><channel><item><x><y><![CDATA[&#0;]]></y></x><title>1</title></item></channel></rss>",
+        "<rss><channel><item><![CDATA[&]]><![CDATA[#0;]]><title>1</title></item></channel></rss>",
+        "<rss><channel><item><pubDate>a<b><![CDATA[&#12a;]]></b></pubDate></item></channel></rss>",
+        "<rss><channel><item><title>a<b/></title><title>2</title></item><item><title>3</title></item>"
+        "</channel></rss>",
+        "<rss><channel><item><TITLE>1</TITLE><title>2</title><Link>l</Link><pubDate>p</pubDate><PUBDATE/>"
+        "<category>c</category><description>d</description></item></channel></rss>",
+        "<rss xmlns:dc='urn:dc'><channel><item><dc:title>x</dc:title><p:title>y</p:title><title>z</title>"
+        "<link xmlns='urn:l'>l</link></item></channel></rss>",
+        "<rss><channel><item>text<title/><link></link>more</item><item/></channel></rss>",
+        "<rss><channel><item xml:space='preserve'><title>  <!--c-->  </title></item><item><title>\n \t"
+        "</title><link>&#32;</link></item></channel></rss>",
+        "<rss><channel><item><title><![CDATA[]]></title><link><![CDATA[]]>  </link></item></channel></rss>",
         // channels with no element in them
         "<rss><channel>  </channel></rss>",
         "<rss><channel>text</channel></rss>",
@@ -327,6 +349,17 @@ TEST(ChannelReadingTest, GivesWhatTheWholeDocumentGives) {
     };
     for (const char* text : texts)
         EXPECT_EQ(test::DifferenceFromWholeDocument(text), "") << text;
+    // Text and sections long enough to reach the parser in several pieces and blocks.
+    const std::string longText(300 * 1024, 'x');
+    for (const std::string& item :
+         {"<title>" + longText + "&amp;" + longText + "</title>",
+          "<title><![CDATA[" + longText + "&#233;" + longText + "]]></title>",
+          "<description>  " + longText + "<![CDATA[" + longText + "]]></description><title>t</title>",
+          "<title><![CDATA[" + longText + "&#12a;]]></title>"}) {
+        const std::string text = "<rss><channel><item><title>1</title></item><item>" + item +
+                                 "</item><item><title>3</title></item></channel></rss>";
+        EXPECT_EQ(test::DifferenceFromWholeDocument(text), "") << item.substr(0, 40);
+    }
 }
 
 // The real-world feeds live in the shared folder beside the repository, never in it: a clone
