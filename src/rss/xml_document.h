@@ -1,9 +1,9 @@
 #pragma once
 
-// An XML document over libxml2, read and never changed (a part may be freed once it is read),
-// giving what the feed reader relies on: element names (with their prefix), attributes, CDATA
-// sections as nodes of their own, and the text of an element. This is the only part of the
-// program that talks to libxml2.
+// An XML document over libxml2, read and never changed (a part may be freed once it is read,
+// or, while parsing, handed over instead of being made), giving what the feed reader relies on:
+// element names (with their prefix), attributes, CDATA sections as nodes of their own, and the
+// text of an element. This is the only part of the program that talks to libxml2.
 
 #include <cstddef>
 #include <functional>
