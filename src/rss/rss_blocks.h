@@ -33,6 +33,7 @@ public:
     void Clear() {
         view_ = {};
         joined_.clear();
+        seams_.clear();
         pieces_ = 0;
     }
     void Append(Line piece) {
@@ -41,6 +42,7 @@ public:
         } else {
             if (pieces_ == 1)
                 joined_.assign(view_);
+            seams_.push_back(joined_.size());
             joined_.append(piece);
         }
         ++pieces_;
@@ -49,10 +51,24 @@ public:
     // Whether the text was joined from several pieces, so that it may hold text that no
     // single piece held.
     bool Joined() const { return pieces_ > 1; }
+    // Whether the joined text holds `needle` across a place where two pieces meet: for a needle
+    // that no single piece holds, whether the text holds it at all, found without reading it.
+    bool HoldsAcrossSeams(Line needle) const {
+        if (needle.size() < 2)
+            return false;
+        const Line joined(joined_);
+        for (const std::size_t seam : seams_) {
+            const std::size_t from = seam >= needle.size() - 1 ? seam - (needle.size() - 1) : 0;
+            if (rss_lines::Search(joined.substr(from, seam + needle.size() - 1 - from), needle) != Line::npos)
+                return true;
+        }
+        return false;
+    }
 
 private:
     Line view_;
     std::string joined_;
+    std::vector<std::size_t> seams_; // where each piece after the first begins in joined_
     int pieces_ = 0;
 };
 
@@ -84,8 +100,9 @@ struct DroppedBlocks {
 // is looked at outside a block before it is (Outside): nothing before it is looked at again,
 // nor kept by the cut. For each block, Blocks is told of
 // the start (Start), then of the content (Content: the text between the start tag and the
-// end tag, over lines joined without their line breaks and trimmed, with whether it was
-// joined), then of the end (End); the content stays valid until End. Text around blocks goes
+// end tag, over lines joined without their line breaks and trimmed, with whether joining the
+// lines made it hold the whole end tag "</name>"), then of the end (End); the content stays
+// valid until End. Text around blocks goes
 // to Kept (text before a block trimmed, text after it trimmed and looked at again), and so do
 // the lines of a block whose end never comes, as they were. Empty lines are dropped.
 template <typename Source, typename Kept, typename Blocks>
@@ -93,6 +110,7 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
     constexpr bool keepsLines = !std::is_same_v<Kept, NoLines>;
     const std::string open = std::string("<").append(name);
     const std::string close = std::string("</").append(name);
+    const std::string endTag = close + ">";
     std::vector<Line> pending; // the Source lines of the block being cut out
     Accumulator content;
     BlockState state = BlockState::Outside;
@@ -143,7 +161,9 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
             }
             if constexpr (Blocks::kWantsContent) {
                 content.Append(line.substr(0, p));
-                blocks.Content(Trim(content.Text()), content.Joined());
+                // Each piece ends before the first "</name" of its line, so the end tag can
+                // only be where two pieces meet.
+                blocks.Content(Trim(content.Text()), content.HoldsAcrossSeams(endTag));
             }
             line = line.substr(p);
             state = BlockState::InEndTag;

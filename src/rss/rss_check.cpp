@@ -137,8 +137,8 @@ public:
 
     // A content joined from several lines may hold the block's end tag; the block then ends
     // there, without children.
-    void Content(Line content, bool joined) {
-        if (joined && rss_lines::Search(content, close_) != npos) {
+    void Content(Line content, bool holdsEndTag) {
+        if (holdsEndTag) {
             output_(close_);
             return;
         }

@@ -177,7 +177,7 @@ void ElementNormalizer::Rebuild(Line tag, Line content, bool mayHoldEndTag) {
     const auto endTag = [this, tag] { element_.append("</").append(tag).append(">"); };
     const bool cdataTag = IsOneOf(tag, CdataTags);
     const bool textTag = IsOneOf(tag, TextTags);
-    const std::string endTagText = std::string("</").append(tag).append(">");
+    const std::string endTagText = mayHoldEndTag ? std::string("</").append(tag).append(">") : std::string();
     if (!mayHoldEndTag || !Contains(content, endTagText)) {
         // The usual case: the first end tag of the line is its last, so the content is
         // exactly what lies between the start tag and the end tag.
