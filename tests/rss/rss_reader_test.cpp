@@ -255,9 +255,9 @@ TEST(XmlDocumentTest, ChildrenOneAtATimeAreTheChildNodesAndNamesMatchIgnoringCas
 // The reader looks for bad references in CDATA sections only when the parser saw "&#" in one.
 // A long section reaches the parser in several blocks; "&#" may be cut between two of them.
 TEST(XmlDocumentTest, SeesAReferenceInACdataSectionWhereverTheSectionIsCut) {
-    // The parser is given the text in pieces of 256 KiB; a section still open at the end of a
+    // The parser is given the text in pieces of 32 KiB; a section still open at the end of a
     // piece is handed on in blocks of a few hundred bytes.
-    const std::size_t piece = 256 * 1024;
+    const std::size_t piece = 32 * 1024;
     const std::string head = "<r><p>" + std::string(piece - 1000, 'x') + "</p><![CDATA[";
     for (std::size_t at = 0; at < 700; ++at) {
         const std::string text = head + std::string(at, 'a') + "&#12a;" + std::string(2000, 'b') + "]]></r>";
