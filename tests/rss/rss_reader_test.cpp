@@ -316,6 +316,10 @@ TEST(ChannelReadingTest, GivesWhatTheWholeDocumentGives) {
         "</title></item></channel></rss>",
         "<!DOCTYPE rss [<!ENTITY e '<![CDATA[&#0;]]>'><!ENTITY item 'i'>]><rss><channel><item><title>1"
         "</title></item>&e;&item;<item><title>2</title></item></channel></rss>",
+        "<!DOCTYPE rss SYSTEM 'rss.dtd'><rss><channel><item><title>1</title></item><item><title>&e;</title>"
+        "</item></channel></rss>",
+        "<!DOCTYPE rss [<!ENTITY e '<![CDATA[&#38;#0;]]>'><!ENTITY f 'x<b>y</b>'>]><rss><channel><item>"
+        "<title>&e;</title></item><item><title>1</title><link>&f;</link></item></channel></rss>",
         // what lies below an item, which the parser hands on without making nodes: adjacent
         // sections, blanks, comments and instructions, text beside CDATA, deeper sections, names
         "<rss><channel><item><title><![CDATA[a]]><![CDATA[b]]></title><link>  <![CDATA[x]]>  </link>"
