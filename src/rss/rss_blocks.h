@@ -48,9 +48,6 @@ public:
         ++pieces_;
     }
     Line Text() const { return pieces_ > 1 ? Line(joined_) : view_; }
-    // Whether the text was joined from several pieces, so that it may hold text that no
-    // single piece held.
-    bool Joined() const { return pieces_ > 1; }
     // Whether the joined text holds `needle` across a place where two pieces meet: for a needle
     // that no single piece holds, whether the text holds it at all, found without reading it.
     bool HoldsAcrossSeams(Line needle) const {

@@ -171,14 +171,13 @@ void AppendRepairedText(std::string& out, Line text) {
         AppendEscapedKeepingCharRefs(out, text);
 }
 
-void ElementNormalizer::Rebuild(Line tag, Line content, bool mayHoldEndTag) {
+void ElementNormalizer::Rebuild(Line tag, Line content, bool holdsEndTag) {
     element_.clear();
     const auto startTag = [this, tag] { element_.append("<").append(tag).append(">"); };
     const auto endTag = [this, tag] { element_.append("</").append(tag).append(">"); };
     const bool cdataTag = IsOneOf(tag, CdataTags);
     const bool textTag = IsOneOf(tag, TextTags);
-    const std::string endTagText = mayHoldEndTag ? std::string("</").append(tag).append(">") : std::string();
-    if (!mayHoldEndTag || !Contains(content, endTagText)) {
+    if (!holdsEndTag) {
         // The usual case: the first end tag of the line is its last, so the content is
         // exactly what lies between the start tag and the end tag.
         startTag();
@@ -194,6 +193,7 @@ void ElementNormalizer::Rebuild(Line tag, Line content, bool mayHoldEndTag) {
     // Content joined from several lines can hold the end tag itself; the edits then work on
     // its first occurrence, and the text after it is lost.
     const std::string startTagText = std::string("<").append(tag).append(">");
+    const std::string endTagText = std::string("</").append(tag).append(">");
     std::string element = startTagText + std::string(content) + endTagText;
     if (cdataTag && !Contains(element, kCdataOpen)) {
         element.insert(startTagText.size(), kCdataOpen);
@@ -232,6 +232,7 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
     for (const Line tag : tags) {
         const std::string open = std::string("<").append(tag);
         const std::string close = std::string("</").append(tag);
+        const std::string endTag = close + ">";
         ElementState state = ElementState::LookingForStart;
         content.Clear();
         for (const Line line : lines) {
@@ -257,7 +258,9 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
                 continue;
             }
             content.Append(line.substr(from, e - from));
-            Rebuild(tag, Trim(content.Text()), content.Joined());
+            // Each piece ends before the first "</T" of its line, so the end tag can only be
+            // where two pieces meet.
+            Rebuild(tag, Trim(content.Text()), content.HoldsAcrossSeams(endTag));
             output(element_);
             break;
         }

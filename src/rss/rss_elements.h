@@ -32,9 +32,9 @@ public:
     void Normalize(std::span<const std::string_view> tags, Line line, const ElementSink& output);
 
 private:
-    // The element's own line "<T>" content "</T>" into element_; only content joined from
-    // several lines can hold the end tag itself.
-    void Rebuild(Line tag, Line content, bool mayHoldEndTag);
+    // The element's own line "<T>" content "</T>" into element_; `holdsEndTag` when the
+    // content holds "</T>" itself, which only content joined from several lines can.
+    void Rebuild(Line tag, Line content, bool holdsEndTag);
 
     std::string element_;
     std::string joined_;

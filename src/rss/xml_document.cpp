@@ -49,6 +49,33 @@ bool IsBlankText(const xmlNode* node) {
     return true;
 }
 
+// The rule of TextChild over the child nodes of an element, however they are held: the only
+// node, or among several the one that is not blank text; none without nodes or when all are
+// blank; XmlElementTextError when more than one is not blank or the one is neither text nor
+// CDATA. `next` gives the node after one, or null.
+template <typename Node, typename Next, typename IsBlankText, typename IsTextOrCdata>
+Node* SingleTextNode(Node* first, Next next, IsBlankText isBlankText, IsTextOrCdata isTextOrCdata) {
+    if (first == nullptr)
+        return nullptr;
+    Node* single = nullptr;
+    if (next(first) == nullptr) {
+        single = first;
+    } else {
+        for (Node* node = first; node != nullptr; node = next(node)) {
+            if (isBlankText(node))
+                continue;
+            if (single != nullptr)
+                throw XmlElementTextError();
+            single = node;
+        }
+        if (single == nullptr)
+            return nullptr;
+    }
+    if (isTextOrCdata(single))
+        return single;
+    throw XmlElementTextError();
+}
+
 // The first node from `node` on that is not blank text.
 xmlNode* SkipBlankText(xmlNode* node) {
     while (node != nullptr && IsBlankText(node))
@@ -104,7 +131,6 @@ struct ParserWatch {
     XmlLineParser::ContentTaker takeContent;
     xmlSAXHandler tree{}; // libxml2's own callbacks, which make the nodes
     XmlTakenContent* taking = nullptr;
-    std::size_t takenDepth = 0; // elements open below the one taken
     std::exception_ptr failure;
 };
 
@@ -128,13 +154,22 @@ void Guarded(void* context, Step step) {
     }
 }
 
-void WatchedCdataBlock(void* context, const xmlChar* value, int length) {
+// Hands an event inside a taken element to its content, and any other to libxml2's own
+// callback, which makes the node.
+template <typename ToTaken, typename ToTree>
+void Route(void* context, ToTaken toTaken, ToTree toTree) {
     ParserWatch& watch = WatchOf(context);
-    watch.cdata.See(View(value, length));
     if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->CdataBlock(View(value, length)); });
+        Guarded(context, [&] { toTaken(*watch.taking); });
     else
-        watch.tree.cdataBlock(context, value, length);
+        toTree(watch.tree);
+}
+
+void WatchedCdataBlock(void* context, const xmlChar* value, int length) {
+    WatchOf(context).cdata.See(View(value, length));
+    Route(
+        context, [&](XmlTakenContent& taken) { taken.CdataBlock(View(value, length)); },
+        [&](const xmlSAXHandler& tree) { tree.cdataBlock(context, value, length); });
 }
 
 void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -143,7 +178,6 @@ void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar*
     ParserWatch& watch = WatchOf(context);
     if (watch.taking != nullptr) {
         Guarded(context, [&] { watch.taking->ElementStarted(View(prefix), View(localName)); });
-        ++watch.takenDepth;
         return;
     }
     auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
@@ -158,7 +192,6 @@ void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar*
         return;
     Guarded(context, [&] {
         watch.taking = watch.takeContent(XmlNode(element));
-        watch.takenDepth = 0;
         if (watch.taking != nullptr)
             watch.taking->Begin();
     });
@@ -166,8 +199,7 @@ void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar*
 
 void WatchedEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
     ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr && watch.takenDepth > 0) {
-        --watch.takenDepth;
+    if (watch.taking != nullptr && watch.taking->ElementsOpen() > 0) {
         Guarded(context, [&] { watch.taking->ElementEnded(); });
         return;
     }
@@ -181,45 +213,35 @@ void WatchedEndElement(void* context, const xmlChar* localName, const xmlChar* p
 }
 
 void WatchedCharacters(void* context, const xmlChar* text, int length) {
-    ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->Characters(View(text, length)); });
-    else
-        watch.tree.characters(context, text, length);
+    Route(
+        context, [&](XmlTakenContent& taken) { taken.Characters(View(text, length)); },
+        [&](const xmlSAXHandler& tree) { tree.characters(context, text, length); });
 }
 
 // Blanks libxml2 would leave out (NOBLANKS) are kept in taken content, where it makes no
 // difference (see XmlTakenContent).
 void WatchedIgnorableWhitespace(void* context, const xmlChar* text, int length) {
-    ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->Characters(View(text, length)); });
-    else
-        watch.tree.ignorableWhitespace(context, text, length);
+    Route(
+        context, [&](XmlTakenContent& taken) { taken.Characters(View(text, length)); },
+        [&](const xmlSAXHandler& tree) { tree.ignorableWhitespace(context, text, length); });
 }
 
 void WatchedComment(void* context, const xmlChar* text) {
-    ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->OtherNode(); });
-    else
-        watch.tree.comment(context, text);
+    Route(
+        context, [](XmlTakenContent& taken) { taken.OtherNode(); },
+        [&](const xmlSAXHandler& tree) { tree.comment(context, text); });
 }
 
 void WatchedProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
-    ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->OtherNode(); });
-    else
-        watch.tree.processingInstruction(context, target, data);
+    Route(
+        context, [](XmlTakenContent& taken) { taken.OtherNode(); },
+        [&](const xmlSAXHandler& tree) { tree.processingInstruction(context, target, data); });
 }
 
 void WatchedReference(void* context, const xmlChar* name) {
-    ParserWatch& watch = WatchOf(context);
-    if (watch.taking != nullptr)
-        Guarded(context, [&] { watch.taking->OtherNode(); });
-    else
-        watch.tree.reference(context, name);
+    Route(
+        context, [](XmlTakenContent& taken) { taken.OtherNode(); },
+        [&](const xmlSAXHandler& tree) { tree.reference(context, name); });
 }
 
 // NOBLANKS only saves memory: libxml2 then leaves out a subset of the whitespace-only text
@@ -394,28 +416,12 @@ std::string XmlNode::Attribute(const std::string& name) const {
 }
 
 std::optional<XmlNode> XmlNode::TextChild() const {
-    // The same children ChildNodes gives, counted without collecting them: this runs for
-    // every field of every item.
-    xmlNode* first = node_->children;
-    if (first == nullptr)
-        return std::nullopt;
-    xmlNode* single = nullptr;
-    if (first->next == nullptr) {
-        single = first;
-    } else {
-        for (xmlNode* node = first; node != nullptr; node = node->next) {
-            if (IsBlankText(node))
-                continue;
-            if (single != nullptr)
-                throw XmlElementTextError();
-            single = node;
-        }
-        if (single == nullptr)
-            return std::nullopt;
-    }
-    if (single->type == XML_TEXT_NODE || single->type == XML_CDATA_SECTION_NODE)
-        return XmlNode(single);
-    throw XmlElementTextError();
+    // The same children ChildNodes gives, met without collecting them: this runs for every
+    // field of every item.
+    xmlNode* single = SingleTextNode(
+        node_->children, [](xmlNode* node) { return node->next; }, IsBlankText,
+        [](xmlNode* node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; });
+    return single == nullptr ? std::nullopt : std::optional<XmlNode>(XmlNode(single));
 }
 
 std::string XmlNode::Text() const {
@@ -481,33 +487,21 @@ bool XmlTakenContent::Child::NameIsIgnoringCase(std::string_view lowerName) cons
 
 std::optional<XmlTakenContent::TextValue> XmlTakenContent::Child::TextChild() const {
     // The rule of XmlNode::TextChild, on the nodes libxml2 would have made.
-    const auto textOf = [this](const Node& node) { return std::string_view(content_->texts_[node.text]); };
-    const auto isBlankText = [&textOf](const Node& node) {
-        if (node.kind != NodeKind::Text)
-            return false;
-        const std::string_view text = textOf(node);
-        return std::all_of(text.begin(), text.end(), IsBlank);
-    };
-    if (nodeCount_ == 0)
+    const auto textOf = [this](const Node* node) { return std::string_view(content_->texts_[node->text]); };
+    const Node* const first = nodeCount_ == 0 ? nullptr : content_->nodes_.data() + firstNode_;
+    const Node* const end = first + nodeCount_;
+    const Node* single = SingleTextNode(
+        first, [end](const Node* node) { return node + 1 == end ? nullptr : node + 1; },
+        [&textOf](const Node* node) {
+            if (node->kind != NodeKind::Text)
+                return false;
+            const std::string_view text = textOf(node);
+            return std::all_of(text.begin(), text.end(), IsBlank);
+        },
+        [](const Node* node) { return node->kind == NodeKind::Text || node->kind == NodeKind::Cdata; });
+    if (single == nullptr)
         return std::nullopt;
-    const Node* single = nullptr;
-    const Node* const first = content_->nodes_.data() + firstNode_;
-    if (nodeCount_ == 1) {
-        single = first;
-    } else {
-        for (const Node* node = first; node != first + nodeCount_; ++node) {
-            if (isBlankText(*node))
-                continue;
-            if (single != nullptr)
-                throw XmlElementTextError();
-            single = node;
-        }
-        if (single == nullptr)
-            return std::nullopt;
-    }
-    if (single->kind == NodeKind::Text || single->kind == NodeKind::Cdata)
-        return TextValue{textOf(*single), single->kind == NodeKind::Cdata};
-    throw XmlElementTextError();
+    return TextValue{textOf(single), single->kind == NodeKind::Cdata};
 }
 
 void XmlTakenContent::VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const {
@@ -548,10 +542,8 @@ void XmlTakenContent::ElementStarted(std::string_view prefix, std::string_view l
             child.name_.push_back(':');
         child.name_.append(localName);
         child.firstNode_ = nodes_.size();
-    } else {
-        AddNode(NodeKind::Element);
     }
-    open_.back().lastKind = NodeKind::Element;
+    AddNode(NodeKind::Element);
     open_.emplace_back();
 }
 

@@ -191,6 +191,8 @@ public:
     // What the parser tells, in document order; Begin forgets the element taken before, but
     // keeps the room it used.
     void Begin();
+    // Elements started below the taken one and not ended yet.
+    std::size_t ElementsOpen() const { return open_.size() - 1; }
     void ElementStarted(std::string_view prefix, std::string_view localName);
     void ElementEnded();
     void Characters(std::string_view text);
