@@ -19,9 +19,14 @@ constexpr int kRows = 10000;
 
 quillfox::RssItemList Records() {
     quillfox::RssItemList records;
-    for (int i = 0; i < kRows; ++i)
-        records.push_back({"Headline number " + std::to_string(i) + " &amp; more", "<p>Text</p>",
-                           "http://127.0.0.1/" + std::to_string(i), "Tue, 15 Dec 2026 08:00:00 GMT", ""});
+    for (int i = 0; i < kRows; ++i) {
+        quillfox::TRssItem record = records.NewItem();
+        record.Title = "Headline number " + std::to_string(i) + " &amp; more";
+        record.Description = "<p>Text</p>";
+        record.Link = "http://127.0.0.1/" + std::to_string(i);
+        record.PubDate = "Tue, 15 Dec 2026 08:00:00 GMT";
+        records.push_back(std::move(record));
+    }
     return records;
 }
 

@@ -54,6 +54,21 @@ std::string ReadText(std::string_view value, bool cdata) {
     return std::string(value);
 }
 
+// The same into a record's field, copied once where nothing is decoded.
+void ReadText(std::string_view value, bool cdata, std::pmr::string& field) {
+    if (cdata && HoldsCharRef(value))
+        field = DecodeCharRefs(value);
+    else
+        field = value;
+}
+
+// A link or an image address as DecodeAddressReferences gives it; only a reference starts
+// with "&", so an address without one stays as it is.
+void DecodeAddress(std::pmr::string& address) {
+    if (address.find('&') != std::pmr::string::npos)
+        address = DecodeAddressReferences(address);
+}
+
 // A child element as the reader takes it: its text with the references of a CDATA section
 // decoded on the copy.
 class ReadElement {
@@ -63,6 +78,13 @@ public:
     std::string Text() const {
         const std::optional<XmlNode> child = node_.TextChild();
         return child ? ReadText(child->ValueView(), child->IsCdataSection()) : std::string();
+    }
+    void Text(std::pmr::string& field) const {
+        const std::optional<XmlNode> child = node_.TextChild();
+        if (child)
+            ReadText(child->ValueView(), child->IsCdataSection(), field);
+        else
+            field.clear();
     }
 
 private:
@@ -74,37 +96,40 @@ class ReadTakenElement {
 public:
     explicit ReadTakenElement(const XmlTakenContent::Child& child) : child_(child) {}
     bool Is(std::string_view lowerName) const { return child_.NameIsIgnoringCase(lowerName); }
-    std::string Text() const {
+    void Text(std::pmr::string& field) const {
         const std::optional<XmlTakenContent::TextValue> text = child_.TextChild();
-        return text ? ReadText(text->value, text->cdata) : std::string();
+        if (text)
+            ReadText(text->value, text->cdata, field);
+        else
+            field.clear();
     }
 
 private:
     const XmlTakenContent::Child& child_;
 };
 
-// Reads an item from its children, as ReadElement or ReadTakenElement give them; only child
-// elements are ever named like a field.
+// Reads an item from its children, as ReadElement or ReadTakenElement give them, into a new
+// record of the list; only child elements are ever named like a field. A failure adds nothing.
 template <typename Element, typename Children>
-TRssItem ReadItemFrom(const Children& children) {
-    TRssItem item;
+void ReadItemFrom(const Children& children, RssItemList& items) {
+    TRssItem item = items.NewItem();
     for (const auto& node : children) {
         const Element child(node);
-        if (child.Is("title"))
-            item.Title = child.Text();
-        else if (child.Is("link"))
-            item.Link = DecodeAddressReferences(child.Text());
-        else if (child.Is("description"))
-            item.Description = child.Text();
-        else if (child.Is("pubdate"))
-            item.PubDate = child.Text();
-        else if (child.Is("category"))
-            item.Category = child.Text();
+        if (child.Is("title")) {
+            child.Text(item.Title);
+        } else if (child.Is("link")) {
+            child.Text(item.Link);
+            DecodeAddress(item.Link);
+        } else if (child.Is("description")) {
+            child.Text(item.Description);
+        } else if (child.Is("pubdate")) {
+            child.Text(item.PubDate);
+        } else if (child.Is("category")) {
+            child.Text(item.Category);
+        }
     }
-    return item;
+    items.push_back(std::move(item));
 }
-
-TRssItem ReadItem(const XmlNode& itemNode) { return ReadItemFrom<ReadElement>(itemNode.Children()); }
 
 void ReadImage(const XmlNode& imageNode, TRssImage& image) {
     for (const XmlNode& node : imageNode.Children()) {
@@ -122,10 +147,10 @@ void ReadImage(const XmlNode& imageNode, TRssImage& image) {
 
 // Reads one child of the channel into the head or, for an item, into a new record; true for
 // an item.
-bool ReadChannelChild(const XmlNode& node, TRssHead& head, std::vector<TRssItem>& items) {
+bool ReadChannelChild(const XmlNode& node, TRssHead& head, RssItemList& items) {
     const ReadElement child(node);
     if (child.Is("item")) {
-        items.push_back(ReadItem(node));
+        ReadItemFrom<ReadElement>(node.Children(), items);
         return true;
     }
     if (child.Is("title")) {
@@ -191,7 +216,7 @@ struct ChannelReading {
     std::optional<XmlNode> lastTaken; // the channel's last child taken
     std::size_t taken = 0;
     TRssHead head;
-    std::vector<TRssItem> items;
+    RssItemList items;
     std::optional<TOutcome> cdataFailure;
     std::optional<TOutcome> readFailure;
     // The item being parsed gets no nodes below it: what lies there comes here instead, and
@@ -224,7 +249,7 @@ struct ChannelReading {
         if (!cdataFailure && !readFailure) {
             try {
                 if (takenNode)
-                    items.push_back(ReadItemFrom<ReadTakenElement>(takenContent.Children()));
+                    ReadItemFrom<ReadTakenElement>(takenContent.Children(), items);
                 else
                     ReadChannelChild(node, head, items);
             } catch (const XmlElementTextError& error) {

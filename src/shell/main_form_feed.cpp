@@ -151,7 +151,7 @@ void TMainForm::ShowItemBtClick() {
     if (!item.Description.empty())
         ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language, RssHead.Link);
     else
-        OpenWebAddress(item.Link);
+        OpenWebAddress(std::string(item.Link));
 }
 
 void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }

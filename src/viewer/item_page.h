@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillfox {
 
@@ -9,12 +10,12 @@ namespace quillfox {
 // as it comes, without escaping; a piece that is empty leaves out its paragraph (the title's
 // paragraph is always there). `language` is the channel's language, written into the head as
 // Content-Language when it is not empty.
-std::string BuildItemPage(const std::string& title, const std::string& description, const std::string& link,
-                          const std::string& pubDate, const std::string& language);
+std::string BuildItemPage(std::string_view title, std::string_view description, std::string_view link,
+                          std::string_view pubDate, std::string_view language);
 
 // The address against which the item page's relative links resolve: the item's link when it
 // is an absolute http or https address, otherwise the channel's link when that is one;
 // empty when neither is (the page then has no base address).
-std::string ItemPageBaseAddress(const std::string& itemLink, const std::string& channelLink);
+std::string ItemPageBaseAddress(std::string_view itemLink, std::string_view channelLink);
 
 } // namespace quillfox

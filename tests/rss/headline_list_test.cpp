@@ -21,27 +21,35 @@ TEST(ListHeadlinesTest, CaptionsArePlainTextInFeedOrder) {
     EXPECT_EQ(list.rows[0].Caption, "Rock & roll");
     EXPECT_EQ(list.rows[1].Caption, "twolines");
     EXPECT_EQ(list.rows[1].Item, 1u);
-    EXPECT_TRUE(list.rows[0].SubItems.empty());
 }
 
+using Texts = std::vector<std::string_view>;
+
 TEST(ListHeadlinesTest, EveryRowCarriesTheSubItemsThatAnyRecordHas) {
-    const HeadlineList list =
-        ListHeadlines(RssItemList{{"a", "", "", "", ""}, {"b", "", "", "", "World"}, {"c", "", "", "", ""}});
+    const RssItemList none{{"a", "", "", "", ""}};
+    const HeadlineList plain = ListHeadlines(none);
+    EXPECT_EQ(plain.SubItems(plain.rows[0], none), Texts{});
+    const RssItemList oneCategory{{"a", "", "", "", ""}, {"b", "", "", "", "World"}, {"c", "", "", "", ""}};
+    const HeadlineList list = ListHeadlines(oneCategory);
     ASSERT_EQ(list.rows.size(), 3u);
-    EXPECT_EQ(list.rows[0].SubItems, std::vector<std::string>{""});
-    EXPECT_EQ(list.rows[1].SubItems, std::vector<std::string>{"World"});
-    const HeadlineList both = ListHeadlines(RssItemList{{"a", "", "", "Mon", "X"}});
-    EXPECT_EQ(both.rows[0].SubItems, (std::vector<std::string>{"Mon", "X"}));
+    EXPECT_EQ(list.SubItems(list.rows[0], oneCategory), Texts{""});
+    EXPECT_EQ(list.SubItems(list.rows[1], oneCategory), Texts{"World"});
+    const RssItemList dated{{"a", "", "", "Mon", "X"}, {"b", "", "", "", ""}};
+    const HeadlineList both = ListHeadlines(dated);
+    EXPECT_EQ(both.SubItems(both.rows[0], dated), (Texts{"Mon", "X"}));
+    EXPECT_EQ(both.SubItems(both.rows[1], dated), (Texts{"", ""}));
 }
 
 TEST(ListHeadlinesTest, AnInvalidReferenceStopsTheListingAtItsRow) {
-    const HeadlineList list = ListHeadlines(
-        RssItemList{{"ok", "", "", "Mon", ""}, {"bad &#12a;", "", "", "", ""}, {"never", "", "", "", ""}});
+    const RssItemList items{
+        {"ok", "", "", "Mon", ""}, {"bad &#12a;", "", "", "", ""}, {"never", "", "", "", ""}};
+    const HeadlineList list = ListHeadlines(items);
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.rows[0].Caption, "ok");
     EXPECT_EQ(list.rows[1].Caption, "");
     EXPECT_FALSE(list.rows[1].Item.has_value());
-    EXPECT_TRUE(list.rows[1].SubItems.empty());
+    EXPECT_EQ(list.SubItems(list.rows[0], items), Texts{"Mon"});
+    EXPECT_EQ(list.SubItems(list.rows[1], items), Texts{});
     EXPECT_EQ(list.outcome.Message, "&#12a; is not a valid XmlCharRef value.");
     EXPECT_EQ(list.outcome.Box, MessageKind::Error);
 }

@@ -600,7 +600,7 @@ private Q_SLOTS:
             "<iframe src=\"/frame?&quot;&gt;&lt;i&gt;x&lt;/i&gt;\"></iframe>"
             "<iframe src=\"javascript:parent.document.title='frame ran'\"></iframe>"
             "<iframe srcdoc=\"&lt;p&gt;inline&lt;/p&gt;\"></iframe>";
-        const TRssItem item{"Frames", description, "story/1", "", ""};
+        const TRssItem item{"Frames", std::pmr::string(description), "story/1", "", ""};
         TDescripForm* form = program.Show(&item, "en", server_.Url("/news/index.xml"));
         QVERIFY(form != nullptr);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
