@@ -46,45 +46,30 @@ void CheckCdataSection(std::string_view value) {
 
 void CheckCdataRefs(const XmlNode& node) { node.VisitCdataSectionsBelow(CheckCdataSection); }
 
-// An element's text as Text gives it, with the numeric references of a CDATA section decoded
-// on the copy; the document itself is only read.
-std::string ReadText(std::string_view value, bool cdata) {
-    if (cdata && HoldsCharRef(value))
-        return DecodeCharRefs(value);
-    return std::string(value);
-}
-
-// The same into a record's field, copied once where nothing is decoded.
-void ReadText(std::string_view value, bool cdata, std::pmr::string& field) {
-    if (cdata && HoldsCharRef(value))
-        field = DecodeCharRefs(value);
+// An element's text (its single text node, see TextChild) into a field of the head or of a
+// record, with the numeric references of a CDATA section decoded on the copy; the document
+// itself is only read. Empty when the element has no text.
+template <typename Field>
+void ReadText(const std::optional<XmlTextValue>& text, Field& field) {
+    if (!text)
+        field.clear();
+    else if (text->cdata && HoldsCharRef(text->value))
+        field = DecodeCharRefs(text->value);
     else
-        field = value;
+        field = text->value;
 }
 
-// A link or an image address as DecodeAddressReferences gives it; only a reference starts
-// with "&", so an address without one stays as it is.
-void DecodeAddress(std::pmr::string& address) {
-    if (address.find('&') != std::pmr::string::npos)
-        address = DecodeAddressReferences(address);
-}
-
-// A child element as the reader takes it: its text with the references of a CDATA section
-// decoded on the copy.
+// A child element of the document as the reader takes it.
 class ReadElement {
 public:
     explicit ReadElement(const XmlNode& node) : node_(node) {}
     bool Is(std::string_view lowerName) const { return node_.NameIsIgnoringCase(lowerName); }
-    std::string Text() const {
+    template <typename Field>
+    void Text(Field& field) const {
         const std::optional<XmlNode> child = node_.TextChild();
-        return child ? ReadText(child->ValueView(), child->IsCdataSection()) : std::string();
-    }
-    void Text(std::pmr::string& field) const {
-        const std::optional<XmlNode> child = node_.TextChild();
-        if (child)
-            ReadText(child->ValueView(), child->IsCdataSection(), field);
-        else
-            field.clear();
+        ReadText(child ? std::optional<XmlTextValue>({child->ValueView(), child->IsCdataSection()})
+                       : std::nullopt,
+                 field);
     }
 
 private:
@@ -96,17 +81,23 @@ class ReadTakenElement {
 public:
     explicit ReadTakenElement(const XmlTakenContent::Child& child) : child_(child) {}
     bool Is(std::string_view lowerName) const { return child_.NameIsIgnoringCase(lowerName); }
-    void Text(std::pmr::string& field) const {
-        const std::optional<XmlTakenContent::TextValue> text = child_.TextChild();
-        if (text)
-            ReadText(text->value, text->cdata, field);
-        else
-            field.clear();
+    template <typename Field>
+    void Text(Field& field) const {
+        ReadText(child_.TextChild(), field);
     }
 
 private:
     const XmlTakenContent::Child& child_;
 };
+
+// A link or an image address: the element's text as DecodeAddressReferences gives it. Only a
+// reference starts with "&", so an address without one stays as read, without a copy.
+template <typename Element, typename Field>
+void ReadAddress(const Element& element, Field& address) {
+    element.Text(address);
+    if (address.find('&') != Field::npos)
+        address = DecodeAddressReferences(address);
+}
 
 // Reads an item from its children, as ReadElement or ReadTakenElement give them, into a new
 // record of the list; only child elements are ever named like a field. A failure adds nothing.
@@ -118,8 +109,7 @@ void ReadItemFrom(const Children& children, RssItemList& items) {
         if (child.Is("title")) {
             child.Text(item.Title);
         } else if (child.Is("link")) {
-            child.Text(item.Link);
-            DecodeAddress(item.Link);
+            ReadAddress(child, item.Link);
         } else if (child.Is("description")) {
             child.Text(item.Description);
         } else if (child.Is("pubdate")) {
@@ -134,14 +124,15 @@ void ReadItemFrom(const Children& children, RssItemList& items) {
 void ReadImage(const XmlNode& imageNode, TRssImage& image) {
     for (const XmlNode& node : imageNode.Children()) {
         const ReadElement child(node);
-        if (child.Is("title"))
-            image.Title = child.Text();
-        else if (child.Is("url"))
-            image.Url = DecodeAddressReferences(child.Text());
-        else if (child.Is("link"))
-            image.Link = DecodeAddressReferences(child.Text());
-        else if (child.Is("description"))
-            image.Description = child.Text();
+        if (child.Is("title")) {
+            child.Text(image.Title);
+        } else if (child.Is("url")) {
+            ReadAddress(child, image.Url);
+        } else if (child.Is("link")) {
+            ReadAddress(child, image.Link);
+        } else if (child.Is("description")) {
+            child.Text(image.Description);
+        }
     }
 }
 
@@ -154,21 +145,22 @@ bool ReadChannelChild(const XmlNode& node, TRssHead& head, RssItemList& items) {
         return true;
     }
     if (child.Is("title")) {
-        head.Title = child.Text();
+        child.Text(head.Title);
     } else if (child.Is("link")) {
-        head.Link = DecodeAddressReferences(child.Text());
+        ReadAddress(child, head.Link);
     } else if (child.Is("description")) {
-        head.Description = child.Text();
+        child.Text(head.Description);
     } else if (child.Is("language")) {
-        head.Language = child.Text();
+        child.Text(head.Language);
     } else if (child.Is("lastbuilddate")) {
-        head.LastBuildDate = child.Text();
+        child.Text(head.LastBuildDate);
     } else if (child.Is("copyright")) {
-        head.Copyright = child.Text();
+        child.Text(head.Copyright);
     } else if (child.Is("ttl")) {
         head.Ttl = -1;
         try {
-            const std::string text = child.Text();
+            std::string text;
+            child.Text(text);
             if (!text.empty())
                 head.Ttl = ReadTtl(text);
         } catch (const XmlElementTextError&) {

@@ -485,7 +485,7 @@ bool XmlTakenContent::Child::NameIsIgnoringCase(std::string_view lowerName) cons
     return EqualsLowered(name_, lowerName);
 }
 
-std::optional<XmlTakenContent::TextValue> XmlTakenContent::Child::TextChild() const {
+std::optional<XmlTextValue> XmlTakenContent::Child::TextChild() const {
     // The rule of XmlNode::TextChild, on the nodes libxml2 would have made.
     const auto textOf = [this](const Node* node) { return std::string_view(content_->texts_[node->text]); };
     const Node* const first = nodeCount_ == 0 ? nullptr : content_->nodes_.data() + firstNode_;
@@ -501,7 +501,7 @@ std::optional<XmlTakenContent::TextValue> XmlTakenContent::Child::TextChild() co
         [](const Node* node) { return node->kind == NodeKind::Text || node->kind == NodeKind::Cdata; });
     if (single == nullptr)
         return std::nullopt;
-    return TextValue{textOf(single), single->kind == NodeKind::Cdata};
+    return XmlTextValue{textOf(single), single->kind == NodeKind::Cdata};
 }
 
 void XmlTakenContent::VisitCdataSectionsBelow(const std::function<void(std::string_view)>& visit) const {

@@ -148,6 +148,13 @@ private:
     friend class XmlLineParser;
 };
 
+// The value of a text or CDATA node, and which of the two it is; valid while what it was read
+// from lasts.
+struct XmlTextValue {
+    std::string_view value;
+    bool cdata = false;
+};
+
 // What lies below an element whose nodes the parser was told not to make (see XmlLineParser),
 // as far as the feed reader reads an element: its child elements, the nodes directly below
 // each of them, and every CDATA section below it. The nodes are those libxml2 makes: adjacent
@@ -156,12 +163,6 @@ private:
 // blank text left out is never an element's only child nor next to other text.
 class XmlTakenContent {
 public:
-    // A text or CDATA node's value, valid until the content is taken again.
-    struct TextValue {
-        std::string_view value;
-        bool cdata = false;
-    };
-
     // A child element.
     class Child {
     public:
@@ -169,7 +170,7 @@ public:
         bool NameIsIgnoringCase(std::string_view lowerName) const;
         // As XmlNode::TextChild: the single text or CDATA node, none without nodes, and
         // XmlElementTextError for anything else.
-        std::optional<TextValue> TextChild() const;
+        std::optional<XmlTextValue> TextChild() const;
 
     private:
         friend class XmlTakenContent;
