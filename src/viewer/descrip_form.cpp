@@ -14,6 +14,7 @@
 #include "viewer/about_page.h"
 #include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
+#include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
 #include "viewer/page_menu.h"
 #include "viewer/page_saving.h"
@@ -289,6 +290,7 @@ void TDescripForm::CreateBrowser() {
     // window has a profile of its own, kept in memory only, whose network part reads the proxy
     // when it is made, so a new window never uses an earlier window's proxy.
     ApplyEngineProxy(context_.ProxySettings);
+    RegisterGeneratedPageScheme();
     profile_ = new QWebEngineProfile();
     webBrowser_ = new QWebEngineView(browserPlace_);
     // The view is in the page's colour before the engine draws its first frame, so a new
@@ -311,8 +313,8 @@ void TDescripForm::CreateBrowser() {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             // A generated page's address is the data it was given, of no use to the reader.
-            status_.LoadStarted(page_->ShowsGeneratedPage() ? std::string()
-                                                            : ToUtf8(info.url().toDisplayString()));
+            status_.LoadStarted(IsGeneratedPageUrl(info.url()) ? std::string()
+                                                               : ToUtf8(info.url().toDisplayString()));
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             status_.LoadEnded(TLoadEnd::leDone);

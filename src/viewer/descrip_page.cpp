@@ -2,9 +2,14 @@
 
 #include "common/qt_text.h"
 #include "controls/window_colors.h"
+#include "viewer/generated_page_rules.h"
+#include "viewer/generated_pages.h"
 
 #include <QFontDatabase>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -13,14 +18,14 @@ namespace quillfox {
 
 namespace {
 
-const QString FrameLinksScriptName = QStringLiteral("quillfox-frame-links");
-
-// Runs in the program's own isolated world once a generated page is parsed: each frame, whose
-// request was refused, gives way to a small link to its address. The address is set as a
+// Runs in the program's own isolated world once a page is parsed; on a generated page each frame,
+// whose request was refused, gives way to a small link to its address. The address is set as a
 // property and shown as text, never written as markup, and only http and https addresses
 // become links.
 const QString FrameLinksSource = QStringLiteral(R"JS(
 (function () {
+  if (location.protocol !== '%1:')
+    return;
   for (const frame of Array.from(document.querySelectorAll('iframe, frame'))) {
     const source = (frame.getAttribute('src') || '').trim();
     let address = '';
@@ -45,29 +50,50 @@ const QString FrameLinksSource = QStringLiteral(R"JS(
 
 QWebEngineScript FrameLinksScript() {
     QWebEngineScript script;
-    script.setName(FrameLinksScriptName);
-    script.setSourceCode(FrameLinksSource);
+    script.setName(QStringLiteral("quillfox-frame-links"));
+    script.setSourceCode(FrameLinksSource.arg(QLatin1String(GeneratedPageScheme)));
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
     return script;
 }
 
+bool IsWindowNavigation(QWebEnginePage::NavigationType type) {
+    return type == QWebEnginePage::NavigationTypeTyped || type == QWebEnginePage::NavigationTypeBackForward ||
+           type == QWebEnginePage::NavigationTypeReload;
+}
+
 } // namespace
 
 TDescripPage::TDescripPage(QWebEngineProfile* profile, TOpenAddress openAddress, QObject* parent)
-    : QWebEnginePage(profile, parent), openAddress_(std::move(openAddress)) {
+    : QWebEnginePage(profile, parent), openAddress_(std::move(openAddress)),
+      pages_(new TGeneratedPages(this)) {
+    profile->installUrlSchemeHandler(GeneratedPageScheme, pages_);
+    profile->setUrlRequestInterceptor(new TPageRequestRules(profile));
     // Neither generated pages nor followed links may open windows of their own; the address is
     // opened the way the program opens every address.
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         if (openAddress_)
             openAddress_(ToUtf8(request.requestedUrl().toString(QUrl::FullyEncoded)));
     });
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // The end of an earlier generated page's load says nothing about a navigation since.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && !IsGeneratedPageUrl(info.url()))
+            navigating_ = false;
+    });
+    QWebEngineSettings* pageSettings = settings();
+    // Scripts stay on for the web pages the user reaches; a generated page's own policy keeps
+    // them off there, document by document, so no moment between two pages can let one run.
+    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    pageSettings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    pageSettings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    pageSettings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    pageSettings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    scripts().insert(FrameLinksScript());
     // The first page the window shows is a generated one: its colour is there from the first
     // frame, before any page arrived.
-    FollowGeneratedRules(true);
+    FollowGeneratedLook(true);
 }
 
 QString TDescripPage::SansFallbackFamily() {
@@ -85,12 +111,21 @@ QString TDescripPage::SansFallbackFamily() {
 }
 
 void TDescripPage::ShowGeneratedPage(const std::string& pageUtf8, const std::string& baseAddress) {
-    // The rules go on before the load starts; acceptNavigationRequest keeps them on for it.
-    FollowGeneratedRules(true);
-    // The base address goes to the engine beside the page, so the page's text stays as built.
+    // Pages that no entry of the history can show again are let go.
+    QSet<QUrl> kept;
+    for (const QWebEngineHistoryItem& entry : history()->items())
+        kept.insert(entry.url());
+    pages_->KeepOnly(kept);
     const QUrl base(ToQString(baseAddress), QUrl::StrictMode);
-    setHtml(ToQString(pageUtf8),
-            base.isValid() && OpensInside(base) && !base.host().isEmpty() ? base : QUrl());
+    const bool hasBase = base.isValid() && OpensInside(base) && !base.host().isEmpty();
+    const std::string head = GeneratedPageHead(hasBase ? ToUtf8(base.toString(QUrl::FullyEncoded)) : "");
+    QByteArray page;
+    page.reserve(static_cast<qsizetype>(head.size() + pageUtf8.size()));
+    page.append(head.data(), static_cast<qsizetype>(head.size()));
+    page.append(pageUtf8.data(), static_cast<qsizetype>(pageUtf8.size()));
+    // The look goes on before the load starts; acceptNavigationRequest keeps it for the load.
+    FollowGeneratedLook(true);
+    load(pages_->Add(page));
 }
 
 bool TDescripPage::OpensInside(const QUrl& url) {
@@ -100,23 +135,32 @@ bool TDescripPage::OpensInside(const QUrl& url) {
 
 bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     const QString scheme = url.scheme().toLower();
-    const bool generated = scheme == QLatin1String("data") || scheme == QLatin1String("about");
-    if (isMainFrame && generated) {
-        // setHtml shows the generated pages as data: documents (also with a base address,
-        // which only sets where their links lead), and the engine itself refuses to let a page
-        // navigate to a data: address, so a data: document is always ours.
-        FollowGeneratedRules(true);
+    if (!isMainFrame) {
+        if (IsGeneratedPageUrl(this->url()))
+            return false; // a generated page loads no frames
+        // Frames of a followed page follow the rules of that page.
+        if (OpensInside(url) || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+            scheme == QLatin1String("blob"))
+            return true;
+    } else if (IsGeneratedPageUrl(url)) {
+        // Only the window itself shows a generated page: its own load and its history.
+        if (!IsWindowNavigation(type))
+            return false;
+        FollowGeneratedLook(true);
+        navigating_ = false; // a generated page is never redirected
+        return true;
+    } else if (OpensInside(url)) {
+        // A generated page does not navigate by itself (a meta refresh). A redirect while a
+        // web page the page's link led to is on its way is that page's own; the request rules
+        // still refuse a refresh that arrives just then.
+        const bool byUser = IsWindowNavigation(type) || type == NavigationTypeLinkClicked ||
+                            type == NavigationTypeFormSubmitted;
+        if (!byUser && !navigating_ && IsGeneratedPageUrl(this->url()))
+            return false;
+        FollowGeneratedLook(false);
+        navigating_ = true;
         return true;
     }
-    if (!isMainFrame && generated_)
-        return false; // a generated page loads no frames
-    if (OpensInside(url)) {
-        if (isMainFrame)
-            FollowGeneratedRules(false);
-        return true;
-    }
-    if (!isMainFrame && (generated || scheme == QLatin1String("blob")))
-        return true; // frames of a followed page follow the rules of that page
     // Any other scheme leaves the window, and only through the program's own opener: a
     // navigation the engine accepted would be handed to the desktop unchecked.
     if (type == NavigationTypeLinkClicked && openAddress_)
@@ -124,15 +168,9 @@ bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     return false;
 }
 
-void TDescripPage::FollowGeneratedRules(bool generated) {
-    generated_ = generated;
+void TDescripPage::FollowGeneratedLook(bool generated) {
     QWebEngineSettings* pageSettings = settings();
-    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, !generated);
-    QWebEngineScriptCollection& pageScripts = scripts();
-    for (const QWebEngineScript& script : pageScripts.find(FrameLinksScriptName))
-        pageScripts.remove(script);
     if (generated) {
-        pageScripts.insert(FrameLinksScript());
         // The pages name Verdana and Arial; where neither is installed the engine falls back
         // to its standard face, a serif one unless told otherwise.
         pageSettings->setFontFamily(QWebEngineSettings::StandardFont, SansFallbackFamily());

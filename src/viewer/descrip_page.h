@@ -7,16 +7,23 @@
 
 namespace quillfox {
 
+class TGeneratedPages;
+
 // The browsing rules of the description window, decided per navigation:
-// - a page the program generated (item and About pages, shown through ShowGeneratedPage) runs
-//   no scripts and loads no frames, also when the user returns to it through the history: a
-//   frame's request never leaves, and the frame is replaced by a small link to its address
-//   (http and https only; any other frame just goes). It is drawn on the window's colour, in a
-//   sans face where the fonts it names are missing;
+// - a page the program generated (item and About pages, shown through ShowGeneratedPage) is
+//   served from the window's own scheme (TGeneratedPages) under a content security policy
+//   that no part of it can loosen: it runs no script of any kind, whatever happened before,
+//   loads no frames (a frame gives way to a small link to its address, http and https only)
+//   and does not navigate by itself; its requests follow TPageRequestRules. It is drawn on the
+//   window's colour, in a sans face where the fonts it names are missing;
 // - an http or https page reached from there behaves as in a browser, scripts and frames
 //   included;
 // - a link with any other scheme (mailto included) and a request for a new window leave the
 //   view: the address goes to the open-address callback and the view stays where it is.
+// No page fetches a favicon: the window shows none.
+//
+// `profile` must be the page's own: the page installs its scheme handler and request rules
+// there.
 class TDescripPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -25,13 +32,10 @@ public:
 
     TDescripPage(QWebEngineProfile* profile, TOpenAddress openAddress, QObject* parent = nullptr);
 
-    // Shows a complete generated page (UTF-8), replacing what was shown. Its relative links
-    // resolve against `baseAddress` when that is an absolute http or https address; the
+    // Shows a complete generated page (UTF-8, any size), replacing what was shown. Its relative
+    // links resolve against `baseAddress` when that is an absolute http or https address; the
     // page's own text is shown exactly as given.
     void ShowGeneratedPage(const std::string& pageUtf8, const std::string& baseAddress = {});
-
-    // Whether the page shown (or being loaded) is one the program generated.
-    bool ShowsGeneratedPage() const { return generated_; }
 
     // Whether an address with this scheme is shown inside the window when a link leads to it.
     static bool OpensInside(const QUrl& url);
@@ -44,10 +48,12 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    void FollowGeneratedRules(bool generated);
+    void FollowGeneratedLook(bool generated);
 
     TOpenAddress openAddress_;
-    bool generated_ = false;
+    TGeneratedPages* pages_ = nullptr;
+    // A navigation the page accepted is under way; a redirect now may be that navigation's.
+    bool navigating_ = false;
 };
 
 } // namespace quillfox

@@ -3,6 +3,7 @@
 // for the window's buttons.
 
 #include "viewer/descrip_form.h"
+#include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
 
 #include "support/answering_file_dialogs.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
         // Half a page, then nothing until released: the load does not finish by itself.
         test::ServeHalfPageUntilReleased(http, "/slow", SlowPageLength, releaseSlowPage_);
         server_.Start();
+        PrepareWebEngine();
+        test::DeclarePublicTestServer(server_.port());
     }
 
     void cleanupTestCase() {
@@ -85,8 +88,9 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
-        form->LoadHtml(
-            BuildItemPage("Links", "<a id=\"more\" href=\"" + server_.Url("/a") + "\">more</a>", "", "", ""));
+        form->LoadHtml(BuildItemPage(
+            "Links", "<a id=\"more\" href=\"" + test::PublicUrl(server_.port(), "/a") + "\">more</a>", "", "",
+            ""));
         QVERIFY(finished.wait(EngineTimeout));
         finished.clear();
         ClickElement(form, QStringLiteral("more"));
@@ -105,7 +109,8 @@ private Q_SLOTS:
         finished.clear();
         Press(Qt::Key_Right, Qt::AltModifier);
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+        QCOMPARE(form->WebBrowser()->url(),
+                 QUrl(QString::fromStdString(test::PublicUrl(server_.port(), "/a"))));
 
         // Ctrl+S opens the save dialog.
         Press(Qt::Key_S, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include "viewer/descrip_form.h"
 #include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
+#include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
 
 #include "support/answering_file_dialogs.h"
@@ -167,6 +168,9 @@ class DescripFormTest : public QObject {
     Q_OBJECT
 
 private:
+    // `path` on the test server, by the name that makes it a public web site.
+    std::string Public(const std::string& path) const { return test::PublicUrl(server_.port(), path); }
+
     test::HttpTestServer server_;
     std::atomic<bool> releaseSlowPage_{false};
     std::atomic<int> frameRequests_{0};
@@ -195,6 +199,7 @@ private Q_SLOTS:
                                  "text/html");
         });
         server_.Start();
+        test::DeclarePublicTestServer(server_.port());
     }
 
     void cleanupTestCase() {
@@ -315,8 +320,8 @@ private Q_SLOTS:
                                         "<img src=\"data:,\" onerror=\"document.title='handler ran'\">"
                                         "<a id=\"mail\" href=\"mailto:support@quillfox.example\">mail</a> "
                                         "<a id=\"blank\" target=\"_blank\" href=\"" +
-                                        server_.Url("/a") + "\">new window</a> <a id=\"follow\" href=\"" +
-                                        server_.Url("/b") + "\">follow</a>";
+                                        Public("/a") + "\">new window</a> <a id=\"follow\" href=\"" +
+                                        Public("/b") + "\">follow</a>";
         QVERIFY(ShowAndWait(form, BuildItemPage("Scripts", description, "", "", "")));
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
 
@@ -327,19 +332,19 @@ private Q_SLOTS:
         QCOMPARE(program.openedAddresses[0], std::string("mailto:support@quillfox.example"));
         ClickElement(form, QStringLiteral("blank"));
         QTRY_COMPARE(program.openedAddresses.size(), size_t(2));
-        QCOMPARE(program.openedAddresses[1], server_.Url("/a"));
+        QCOMPARE(program.openedAddresses[1], Public("/a"));
         QCOMPARE(form->WebBrowser()->url(), shown);
 
         // The status line shows the link under the mouse.
         HoverElement(form, QStringLiteral("follow"));
-        QTRY_COMPARE(form->StatusLabel()->text(), QString::fromStdString(server_.Url("/b")));
+        QTRY_COMPARE(form->StatusLabel()->text(), QString::fromStdString(Public("/b")));
         QCOMPARE(form->StatusLabel()->toolTip(), form->StatusLabel()->text());
 
         // A page the user follows a link to runs its scripts, as in a browser.
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         ClickElement(form, QStringLiteral("follow"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/b"))));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/b"))));
         QTRY_COMPARE(form->WebBrowser()->title(), QStringLiteral("script ran"));
 
         // Back to the generated page: its scripts stay off.
@@ -359,28 +364,28 @@ private Q_SLOTS:
         QVERIFY(!form->BackButton()->isEnabled());
         QVERIFY(!form->ForwardButton()->isEnabled());
         QVERIFY(!form->StopButton()->isEnabled());
-        QVERIFY(ShowAndWait(form, BuildItemPage("Links", "", server_.Url("/a"), "", "")));
+        QVERIFY(ShowAndWait(form, BuildItemPage("Links", "", Public("/a"), "", "")));
         QVERIFY(!form->BackButton()->isEnabled());
 
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         RunInIsolatedWorld(form, QStringLiteral("document.querySelector('a').id='more'"));
         ClickElement(form, QStringLiteral("more"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/a"))));
         QTRY_VERIFY(form->BackButton()->isEnabled());
         QVERIFY(!form->ForwardButton()->isEnabled());
 
         finished.clear();
         form->BackButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url().scheme(), QStringLiteral("data"));
+        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
         QTRY_VERIFY(form->ForwardButton()->isEnabled());
         QTRY_VERIFY(!form->BackButton()->isEnabled());
 
         finished.clear();
         form->ForwardButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/a"))));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/a"))));
 
         // A page that does not finish keeps Stop enabled until Stop is pressed.
         QSignalSpy started(form, &TDescripForm::LoadStarted);
@@ -404,7 +409,7 @@ private Q_SLOTS:
         QTRY_VERIFY(form->StopButton()->underMouse());
         // Off the link, the status line shows the state of the load.
         QTRY_COMPARE(form->StatusLabel()->text(),
-                     QStringLiteral("Opening page %1...").arg(QString::fromStdString(server_.Url("/slow"))));
+                     QStringLiteral("Opening page %1...").arg(QString::fromStdString(Public("/slow"))));
         SaveScreenshot(form, "slow_load.png");
         form->StopButton()->click();
         QVERIFY(finished.wait(EngineTimeout));
@@ -591,7 +596,7 @@ private Q_SLOTS:
     void itemPagesResolveRelativeLinksAndLoadNoFrames() {
         TTestProgram program;
         program.positions = {120, 120, 380, 250, 20, 20, 600, 500};
-        const QString frame = QString::fromStdString(server_.Url("/frame"));
+        const QString frame = QString::fromStdString(Public("/frame"));
         // A relative item link: links resolve against the channel's link.
         const std::string description =
             "<script>document.title='script ran'</script>"
@@ -601,7 +606,7 @@ private Q_SLOTS:
             "<iframe src=\"javascript:parent.document.title='frame ran'\"></iframe>"
             "<iframe srcdoc=\"&lt;p&gt;inline&lt;/p&gt;\"></iframe>";
         const TRssItem item{"Frames", std::pmr::string(description), "story/1", "", ""};
-        TDescripForm* form = program.Show(&item, "en", server_.Url("/news/index.xml"));
+        TDescripForm* form = program.Show(&item, "en", Public("/news/index.xml"));
         QVERIFY(form != nullptr);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         QVERIFY(finished.wait(EngineTimeout));
@@ -617,9 +622,9 @@ private Q_SLOTS:
                                                     "a.textContent)"))
                 .toStringList();
         const QString markup = frame + QStringLiteral("?%22%3E%3Ci%3Ex%3C/i%3E");
-        QCOMPARE(links, (QStringList{QString::fromStdString(server_.Url("/news/followed")) + " relative",
+        QCOMPARE(links, (QStringList{QString::fromStdString(Public("/news/followed")) + " relative",
                                      frame + ' ' + frame, markup + ' ' + markup,
-                                     QString::fromStdString(server_.Url("/news/story/1")) + " [+]"}));
+                                     QString::fromStdString(Public("/news/story/1")) + " [+]"}));
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.querySelectorAll('i').length")).toInt(),
                  0);
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
@@ -646,7 +651,7 @@ private Q_SLOTS:
         finished.clear();
         ClickElement(form, QStringLiteral("relative"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(server_.Url("/news/followed"))));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/news/followed"))));
         QTRY_COMPARE(frameRequests_.load(), 1);
         // Back on the generated page, frames stay unloaded and scripts off.
         finished.clear();
@@ -752,6 +757,7 @@ int main(int argc, char** argv) {
     // The engine refuses to run as root with its sandbox on; the tests alone turn it off.
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
+    PrepareWebEngine();
     test::TempDir home;
     ::setenv("HOME", home.str().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home.str() + "/.config").c_str(), 1);
