@@ -150,12 +150,13 @@ bool TDescripPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
         navigating_ = false; // a generated page is never redirected
         return true;
     } else if (OpensInside(url)) {
-        // A generated page does not navigate by itself (a meta refresh). A redirect while a
-        // web page the page's link led to is on its way is that page's own; the request rules
-        // still refuse a refresh that arrives just then.
+        // A generated page does not navigate by itself (a meta refresh), and its links lead
+        // only to public addresses. A redirect while a web page the page's link led to is on
+        // its way is that page's own; the request rules still refuse a refresh that arrives
+        // just then.
         const bool byUser = IsWindowNavigation(type) || type == NavigationTypeLinkClicked ||
                             type == NavigationTypeFormSubmitted;
-        if (!byUser && !navigating_ && IsGeneratedPageUrl(this->url()))
+        if (IsGeneratedPageUrl(this->url()) && (!(byUser || navigating_) || !IsPublicWebAddress(url)))
             return false;
         FollowGeneratedLook(false);
         navigating_ = true;

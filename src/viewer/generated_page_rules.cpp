@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +112,29 @@ bool IsPublicHost(std::string_view host) {
         return IsPublicIpv6(ipv6);
     }
     return true;
+}
+
+std::string WithEnabledFeature(std::string_view flags, std::string_view feature) {
+    constexpr std::string_view key = "--enable-features=";
+    std::string result(flags);
+    std::string::size_type at = result.rfind(std::string(" ") + std::string(key));
+    if (at != std::string::npos)
+        at += 1;
+    else if (result.compare(0, key.size(), key) == 0)
+        at = 0;
+    if (at == std::string::npos)
+        return result + (result.empty() ? "" : " ") + std::string(key) + std::string(feature);
+    const std::string::size_type first = at + key.size();
+    const std::string::size_type end = std::min(result.find(' ', first), result.size());
+    const std::string_view list = std::string_view(result).substr(first, end - first);
+    for (std::string_view::size_type start = 0; start <= list.size();) {
+        const std::string_view::size_type comma = std::min(list.find(',', start), list.size());
+        if (list.substr(start, comma - start) == feature)
+            return result;
+        start = comma + 1;
+    }
+    result.insert(end, (end > first ? "," : "") + std::string(feature));
+    return result;
 }
 
 std::string EscapeHtmlAttribute(std::string_view text) {

@@ -25,6 +25,11 @@ bool IsPublicHost(std::string_view host);
 // anything of the page, so every part of the page is under them.
 std::string GeneratedPageHead(std::string_view baseAddress);
 
+// Chromium command-line switches `flags` with `feature` added to the list of their
+// --enable-features switch, or with such a switch added at the end; a feature already on the
+// list is not added again. The other switches stay as they were.
+std::string WithEnabledFeature(std::string_view flags, std::string_view feature);
+
 // "&", "<", ">", "\"" and "'" written as character references, for an attribute value in
 // double quotes.
 std::string EscapeHtmlAttribute(std::string_view text);

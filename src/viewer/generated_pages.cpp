@@ -16,28 +16,13 @@ const QString GeneratedHost = QStringLiteral("generated");
 // no address of their own.
 constexpr char PrivateNetworkFeature[] = "BlockInsecurePrivateNetworkRequestsFromUnknown";
 
-// `flags` with `feature` added to its --enable-features switch, or with such a switch added.
-QByteArray WithFeature(QByteArray flags, const QByteArray& feature) {
-    const QByteArray key = "--enable-features=";
-    qsizetype at = flags.startsWith(key) ? 0 : flags.indexOf(" " + key);
-    if (at < 0)
-        return (flags.isEmpty() ? QByteArray() : flags + ' ') + key + feature;
-    at += flags.at(at) == ' ' ? key.size() + 1 : key.size();
-    qsizetype end = flags.indexOf(' ', at);
-    if (end < 0)
-        end = flags.size();
-    if (flags.mid(at, end - at).split(',').contains(feature))
-        return flags;
-    return flags.insert(end, (end > at ? "," : "") + feature);
-}
+} // namespace
 
 bool IsPublicWebAddress(const QUrl& url) {
     const QString scheme = url.scheme();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            IsPublicHost(url.host(QUrl::FullyEncoded).toStdString());
 }
-
-} // namespace
 
 bool IsGeneratedPageUrl(const QUrl& url) { return url.scheme() == QLatin1String(GeneratedPageScheme); }
 
@@ -53,7 +38,8 @@ void RegisterGeneratedPageScheme() {
 void PrepareWebEngine() {
     RegisterGeneratedPageScheme();
     const char* const variable = "QTWEBENGINE_CHROMIUM_FLAGS";
-    qputenv(variable, WithFeature(qgetenv(variable), PrivateNetworkFeature));
+    qputenv(variable, QByteArray::fromStdString(
+                          WithEnabledFeature(qgetenv(variable).toStdString(), PrivateNetworkFeature)));
 }
 
 QUrl TGeneratedPages::Add(const QByteArray& page) {

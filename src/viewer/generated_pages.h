@@ -18,6 +18,10 @@ inline constexpr char GeneratedPageScheme[] = "quillfox-page";
 // Whether `url` is a generated page's address.
 bool IsGeneratedPageUrl(const QUrl& url);
 
+// Whether a generated page may reach `url`: an http or https address whose host IsPublicHost
+// allows.
+bool IsPublicWebAddress(const QUrl& url);
+
 // Registers the generated pages' scheme with the web engine, once; it must come before the
 // engine starts (the first profile or page), and PrepareWebEngine does it.
 void RegisterGeneratedPageScheme();

@@ -102,7 +102,7 @@ private Q_SLOTS:
         finished.clear();
         Press(Qt::Key_Left, Qt::AltModifier);
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url().scheme(), QStringLiteral("data"));
+        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
         QTRY_VERIFY(form->ForwardButton()->isEnabled());
         QTest::qWait(300);
         QCOMPARE(finished.size(), 1); // one step, not two

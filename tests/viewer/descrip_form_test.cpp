@@ -18,8 +18,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -60,6 +63,40 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The requests a server received: path and Referer of each, in order.
+class TRequestLog {
+public:
+    void Add(const httplib::Request& request) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back({request.path, request.get_header_value("Referer")});
+    }
+    std::vector<std::pair<std::string, std::string>> All() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    int Count(const std::string& path) const {
+        int count = 0;
+        for (const auto& request : All())
+            count += request.first == path ? 1 : 0;
+        return count;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> requests_;
+};
+
+// A picture of 2 x 2 pixels, as PNG.
+std::string PngPicture() {
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 // What a description window is given by the main window.
@@ -172,6 +209,10 @@ private:
     std::string Public(const std::string& path) const { return test::PublicUrl(server_.port(), path); }
 
     test::HttpTestServer server_;
+    // A server on loopback that is not declared public: generated pages must never reach it.
+    test::HttpTestServer private_;
+    TRequestLog publicRequests_;
+    TRequestLog privateRequests_;
     std::atomic<bool> releaseSlowPage_{false};
     std::atomic<int> frameRequests_{0};
 
@@ -198,13 +239,199 @@ private Q_SLOTS:
             response.set_content("<html><body>Followed <iframe src=\"/frame\"></iframe></body></html>",
                                  "text/html");
         });
+        // Recorded requests: a picture, a stylesheet and a page; an address that answers 204.
+        http.Get("/r/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+            publicRequests_.Add(request);
+            if (request.path == "/r/picture.png")
+                response.set_content(PngPicture(), "image/png");
+            else if (request.path == "/r/style.css")
+                response.set_content("p { color: rgb(1, 2, 3); }", "text/css");
+            else if (request.path == "/r/nothing")
+                response.status = 204;
+            else
+                response.set_content("<html><body>public page</body></html>", "text/html");
+        });
+        http.Get("/favicon.ico", [this](const httplib::Request& request, httplib::Response& response) {
+            publicRequests_.Add(request);
+            response.status = 404;
+        });
+        private_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            privateRequests_.Add(request);
+            response.set_content(PngPicture(), "image/png");
+        });
         server_.Start();
+        private_.Start();
         test::DeclarePublicTestServer(server_.port());
     }
 
     void cleanupTestCase() {
         releaseSlowPage_ = true;
         server_.Stop();
+        private_.Stop();
+    }
+
+    void generatedPagesRunNoScriptWhateverHappenedBefore() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const std::string description =
+            "<meta http-equiv=\"refresh\" content=\"0;url=" + Public("/r/refreshed") +
+            "\">"
+            "<script>document.title='script ran'</script>"
+            "<img src=\"data:,\" onerror=\"document.title='handler ran'\">"
+            "<a id=\"script\" href=\"javascript:void(document.title='link ran')\">script</a> "
+            "<a id=\"nothing\" href=\"" +
+            Public("/r/nothing") +
+            "\">nothing</a> "
+            "<a id=\"slow\" href=\"" +
+            Public("/slow") + "\">slow</a>";
+        QVERIFY(ShowAndWait(form, BuildItemPage("Scripts", description, "", "", "")));
+        const QUrl generated = form->WebBrowser()->url();
+        QVERIFY(IsGeneratedPageUrl(generated));
+        const auto title = [form] {
+            return RunInIsolatedWorld(form, QStringLiteral("document.title")).toString();
+        };
+        // Clicks the script link as a user would, then lets a script that ran show itself.
+        const auto clickScriptLink = [form] {
+            ClickElement(form, QStringLiteral("script"));
+            QTest::qWait(300);
+        };
+
+        // The refresh does not move the page; nothing of the page ran.
+        QTest::qWait(500);
+        QCOMPARE(publicRequests_.Count("/r/refreshed"), 0);
+        QCOMPARE(form->WebBrowser()->url(), generated);
+        QCOMPARE(title(), QString());
+        clickScriptLink();
+        QCOMPARE(title(), QString());
+
+        // A link to an address that answers 204: the navigation never commits, the page stays.
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        ClickElement(form, QStringLiteral("nothing"));
+        QTRY_COMPARE(publicRequests_.Count("/r/nothing"), 1);
+        QTRY_VERIFY(!form->StopButton()->isEnabled());
+        QCOMPARE(form->WebBrowser()->url(), generated);
+        clickScriptLink();
+        QCOMPARE(title(), QString());
+
+        // A link to a slow server, stopped with Escape before the page came.
+        QSignalSpy started(form, &TDescripForm::LoadStarted);
+        ClickElement(form, QStringLiteral("slow"));
+        QVERIFY(started.wait(EngineTimeout));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        finished.clear();
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(finished.wait(EngineTimeout));
+        QVERIFY(!program.form.isNull()); // Escape stopped the load, it did not close the window
+        QCOMPARE(form->WebBrowser()->url(), generated);
+        clickScriptLink();
+        QCOMPARE(title(), QString());
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void generatedPagesReachOnlyPublicAddresses() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const std::string loopback = "http://127.0.0.1:" + std::to_string(private_.port());
+        const std::string named =
+            "http://" + std::string(test::PrivateTestHost) + ":" + std::to_string(private_.port());
+        // Every kind of request a page can make without script, to the private server by its
+        // address, by a name that leads there, and by localhost; and a picture and a stylesheet
+        // from the public one. The page asks for its full address as Referer.
+        const std::string description = "<meta name=\"referrer\" content=\"unsafe-url\">"
+                                        "<img id=\"shown\" src=\"" +
+                                        Public("/r/picture.png") +
+                                        "\">"
+                                        "<link rel=\"stylesheet\" href=\"" +
+                                        Public("/r/style.css") +
+                                        "\">"
+                                        "<img src=\"" +
+                                        loopback + "/img\"><img src=\"" + named +
+                                        "/named\">"
+                                        "<img src=\"http://localhost:" +
+                                        std::to_string(private_.port()) +
+                                        "/localhost\">"
+                                        "<img src=\"http://[::ffff:127.0.0.1]:" +
+                                        std::to_string(private_.port()) +
+                                        "/mapped\">"
+                                        "<img srcset=\"" +
+                                        loopback +
+                                        "/srcset 1x\">"
+                                        "<link rel=\"stylesheet\" href=\"" +
+                                        loopback +
+                                        "/link.css\">"
+                                        "<link rel=\"prefetch\" href=\"" +
+                                        loopback +
+                                        "/prefetch\">"
+                                        "<style>@import url(\"" +
+                                        loopback +
+                                        "/import.css\"); "
+                                        "p { background-image: url(\"" +
+                                        named +
+                                        "/background\"); }</style>"
+                                        "<video poster=\"" +
+                                        loopback + "/poster\"></video><audio src=\"" + loopback +
+                                        "/audio\"></audio>"
+                                        "<p id=\"text\">Text</p>"
+                                        "<a id=\"private\" href=\"" +
+                                        loopback +
+                                        "/page\">private</a> "
+                                        "<a id=\"public\" href=\"" +
+                                        Public("/r/page") + "\">public</a>";
+        QVERIFY(ShowAndWait(form, BuildItemPage("Addresses", description, Public("/story"), "", "")));
+        QTRY_COMPARE(publicRequests_.Count("/r/picture.png"), 1);
+        QTRY_COMPARE(RunInIsolatedWorld(
+                         form, QStringLiteral("getComputedStyle(document.getElementById('text')).color"))
+                         .toString(),
+                     QStringLiteral("rgb(1, 2, 3)"));
+        // The picture is shown.
+        QCOMPARE(
+            RunInIsolatedWorld(form, QStringLiteral("document.getElementById('shown').naturalWidth")).toInt(),
+            2);
+
+        // A link to a private address is not followed (the refused navigation ends at once);
+        // one to a public address is.
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        ClickElement(form, QStringLiteral("private"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
+        finished.clear();
+        ClickElement(form, QStringLiteral("public"));
+        QVERIFY(finished.wait(EngineTimeout));
+        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/r/page"))));
+        QTest::qWait(500);
+        const auto privateSeen = privateRequests_.All();
+        for (const auto& request : privateSeen)
+            qWarning("reached the private server: %s", request.first.c_str());
+        QVERIFY(privateSeen.empty());
+        // No Referer went anywhere, and no favicon was asked for.
+        for (const auto& [path, referer] : publicRequests_.All())
+            QVERIFY2(referer.empty(), (path + " came with the Referer " + referer).c_str());
+        QCOMPARE(publicRequests_.Count("/favicon.ico"), 0);
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    void aDescriptionOfMegabytesShows() {
+        TTestProgram program;
+        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        TDescripForm* form = program.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        std::string description = "<p>";
+        while (description.size() < 3 * 1024 * 1024)
+            description += "Rain on the plain in Spain. ";
+        description += "</p><p id=\"end\">The end</p>";
+        QVERIFY(ShowAndWait(form, BuildItemPage("Long", description, "", "", "")));
+        QCOMPARE(
+            RunInIsolatedWorld(form, QStringLiteral("document.getElementById('end').textContent")).toString(),
+            QStringLiteral("The end"));
+        form->close();
+        QTRY_VERIFY(program.form.isNull());
     }
 
     void showsItemsInOneWindowThatKeepsItsBounds() {
@@ -399,6 +626,8 @@ private Q_SLOTS:
         QCOMPARE(bar->geometry(), QRect(75, -2, 20, 30));
         QCOMPARE(bar->Orientation(), pbVertical);
         QTest::qWait(1500);
+        for (const auto& args : finished)
+            qWarning("finished %d %s", args[0].toBool(), qPrintable(form->WebBrowser()->url().toString()));
         QVERIFY(finished.isEmpty());
         QVERIFY(form->StopButton()->isEnabled());
         // The bar stands where the engine's last report put it.
