@@ -1,5 +1,7 @@
 #include "viewer/page_saving.h"
 
+#include "viewer/inert_html.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,7 +46,7 @@ TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind) {
 std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8) {
     if (kind == TSaveKind::skText)
         return bodyUtf8;
-    return "<html><body>" + bodyUtf8 + "</body></html>";
+    return std::string(SavedPageHead) + InertBodyHtml(bodyUtf8) + "</body></html>";
 }
 
 namespace {

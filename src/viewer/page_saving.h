@@ -36,8 +36,15 @@ struct TSaveTarget {
 };
 TSaveTarget PlanSave(const std::string& chosenName, TSaveKind kind);
 
-// The bytes of the saved file: "<html><body>" + the body's inner HTML + "</body></html>" for a
-// web page, the body's inner text alone for text. UTF-8 in, UTF-8 out, no byte-order mark.
+// What a page saved as web page content starts with: its charset, and a policy that keeps
+// scripts, plug-ins and frames off should anything active have stayed in it.
+inline constexpr const char* SavedPageHead =
+    "<html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
+    "content=\"script-src 'none'; object-src 'none'; frame-src 'none'; base-uri 'none'\"></head><body>";
+
+// The bytes of the saved file. A web page: SavedPageHead, the body's inner HTML without active
+// content (InertBodyHtml), then "</body></html>". Text: the body's inner text alone. UTF-8 in,
+// UTF-8 out, no byte-order mark.
 std::string SavedFileBytes(TSaveKind kind, const std::string& bodyUtf8);
 
 // Creates `path` and writes `bytes` into it. An existing file is replaced only when

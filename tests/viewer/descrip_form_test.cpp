@@ -7,6 +7,7 @@
 #include "viewer/engine_proxy.h"
 #include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
+#include "viewer/page_saving.h"
 
 #include "support/answering_file_dialogs.h"
 #include "support/answering_message_boxes.h"
@@ -670,23 +671,31 @@ private Q_SLOTS:
 
         const std::string body = "<p>Gr\xC3\xBC\xC3\x9F"
                                  "e &amp; <b>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</b></p>";
+        // What the page holds besides: active content, which the saved page must not carry.
+        const std::string active =
+            "<p><a href=\"javascript:void(0)\" onclick=\"f()\">js</a><img src=\"data:,\" "
+            "onerror=\"f()\"><script>f()</script><object data=\"x.swf\"></object>"
+            "<iframe src=\"javascript:f()\"></iframe></p>";
         QVERIFY(ShowAndWait(form, "<html><head><meta http-equiv=\"Content-Language\" content=\"de\"></head>"
                                   "<body bgcolor=\"#D9DCEA\">" +
-                                      body + "</body></html>"));
+                                      body + active + "</body></html>"));
+        // The body as the user saw it, and as a file that runs nothing when a browser opens it.
+        const std::string saved = std::string(SavedPageHead) + body + "<p><a>js</a><img></p></body></html>";
         const std::filesystem::path news = folder.path() / "news";
         const std::filesystem::path newsHtm = folder.path() / "news.htm";
         const std::filesystem::path newsTxt = folder.path() / "news.txt";
 
         dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 1};
         form->SaveBtClick();
-        QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
+        QTRY_COMPARE(ReadFile(newsHtm), saved);
         QCOMPARE(dialogs.offers.back().offered.FileName, QString());
         QCOMPARE(dialogs.offers.back().offered.FilterIndex, 1);
 
         dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 2};
         form->SaveBtClick();
-        QTRY_COMPARE(ReadFile(newsTxt), std::string("Gr\xC3\xBC\xC3\x9F"
-                                                    "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));
+        QTRY_COMPARE(ReadFile(newsTxt),
+                     std::string("Gr\xC3\xBC\xC3\x9F"
+                                 "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\njs"));
         // The dialog offers the last name, completed, and the last filter.
         form->SaveBtClick();
         QCOMPARE(dialogs.offers.back().offered.FileName, QString::fromStdString(newsTxt.string()));
@@ -703,7 +712,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(newsHtm), std::string("precious"));
         boxes.QueueAnswer(MessageAnswer::Yes);
         form->SaveBtClick();
-        QTRY_COMPARE(ReadFile(newsHtm), "<html><body>" + body + "</body></html>");
+        QTRY_COMPARE(ReadFile(newsHtm), saved);
 
         // A file that cannot be created gives an error naming it and the reason.
         const std::string unwritable = (folder.path() / "missing" / "news.htm").string();

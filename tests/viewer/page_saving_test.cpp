@@ -44,15 +44,21 @@ TEST(PageSaving, TheExtensionIsAddedOnlyToANameWithoutADotInItsLastComponent) {
         EXPECT_EQ(CompleteSaveName(c.chosen, c.kind), c.saved) << c.chosen;
 }
 
-TEST(PageSaving, WebPageBytesWrapTheBodyAndTextBytesAreTheBodyAlone) {
+TEST(PageSaving, WebPageBytesDeclareTheirCharsetAndHoldTheInertBodyTextBytesTheBodyAlone) {
     const std::string body = "<p>Gr\xC3\xBC\xC3\x9F"
                              "e</p>";
-    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, body), "<html><body>" + body + "</body></html>");
+    const std::string head =
+        "<html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
+        "content=\"script-src 'none'; object-src 'none'; frame-src 'none'; base-uri "
+        "'none'\"></head><body>";
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, body), head + body + "</body></html>");
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, "<script>alert(1)</script><p onclick=\"alert(2)\">x</p>"),
+              head + "<p>x</p></body></html>");
     EXPECT_EQ(SavedFileBytes(TSaveKind::skText, "Gr\xC3\xBC\xC3\x9F"
-                                                "e"),
+                                                "e <script>"),
               "Gr\xC3\xBC\xC3\x9F"
-              "e");
-    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, "").size(), 26U);
+              "e <script>");
+    EXPECT_EQ(SavedFileBytes(TSaveKind::skWebPage, ""), head + "</body></html>");
     EXPECT_EQ(SavedFileBytes(TSaveKind::skText, ""), "");
 }
 
