@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <vector>
 
 namespace quillfox {
 
@@ -25,10 +26,10 @@ struct ErrorRelease {
 };
 using Error = std::unique_ptr<GError, ErrorRelease>;
 
-std::string CommandLineOf(const AppInfo& app) {
-    if (!app)
+std::string CommandLineOf(GAppInfo* app) {
+    if (app == nullptr)
         return {};
-    const char* commandLine = g_app_info_get_commandline(app.get());
+    const char* commandLine = g_app_info_get_commandline(app);
     return commandLine == nullptr ? std::string() : std::string(commandLine);
 }
 
@@ -53,7 +54,7 @@ bool ProgramWordIsUnsafe(const std::string& commandLine) {
 // otherwise one that GIO builds from the line. Nothing when GIO cannot find the program.
 AppInfo WebProgram(const std::string& commandLine) {
     AppInfo current(g_app_info_get_default_for_type("text/html", FALSE));
-    if (CommandLineOf(current) == commandLine)
+    if (CommandLineOf(current.get()) == commandLine)
         return current;
     if (ProgramWordIsUnsafe(commandLine))
         return nullptr;
@@ -67,6 +68,32 @@ AppInfo WebProgram(const std::string& commandLine) {
     return AppInfo(built == nullptr ? nullptr : G_APP_INFO(built));
 }
 
+// The entry behind `app` for a message: its name and file, or the command line alone where no
+// file has it.
+std::string EntryOf(GAppInfo* app, const std::string& commandLine) {
+    const char* file =
+        G_IS_DESKTOP_APP_INFO(app) ? g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(app)) : nullptr;
+    const char* name = g_app_info_get_name(app);
+    if (file == nullptr)
+        return "the web browser command line \"" + commandLine + "\"";
+    return "the web browser entry \"" + std::string(name == nullptr ? "" : name) + "\" (" + file +
+           ", Exec=" + commandLine + ")";
+}
+
+// Whether `app` may be given an address; otherwise `fault`, when given, learns why.
+bool MayTakeAddress(GAppInfo* app, std::string* fault) {
+    const std::string commandLine = CommandLineOf(app);
+    if (!PutsAddressInQuotes(commandLine))
+        return true;
+    if (fault != nullptr) {
+        *fault = "The address was not opened: " + EntryOf(app, commandLine) +
+                 " puts the address inside quotes, where it could run as commands. Choose another "
+                 "default web browser, or correct that entry so that its field code (such as %u) "
+                 "stands alone.";
+    }
+    return false;
+}
+
 TOpenOutcome LaunchWith(GAppInfo* app, const std::string& uri) {
     GList uris{};
     uris.data = const_cast<char*>(uri.c_str());
@@ -76,7 +103,13 @@ TOpenOutcome LaunchWith(GAppInfo* app, const std::string& uri) {
     return started ? TOpenOutcome::Started : TOpenOutcome::StartFailed;
 }
 
-TOpenOutcome LaunchWithSchemeHandler(const std::string& uri, const std::string& scheme) {
+TOpenOutcome LaunchWithSchemeHandler(const std::string& uri, const std::string& scheme, std::string* fault) {
+    const AppInfo handler(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+    if (handler) {
+        if (!MayTakeAddress(handler.get(), fault))
+            return TOpenOutcome::UnsafeProgram;
+        return LaunchWith(handler.get(), uri);
+    }
     GError* error = nullptr;
     const bool started = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
     Error released(error);
@@ -89,29 +122,67 @@ TOpenOutcome LaunchWithSchemeHandler(const std::string& uri, const std::string& 
 
 std::string LookupOpenCommand(std::string_view contentType) {
     const std::string type(contentType);
-    return CommandLineOf(AppInfo(g_app_info_get_default_for_type(type.c_str(), FALSE)));
+    return CommandLineOf(AppInfo(g_app_info_get_default_for_type(type.c_str(), FALSE)).get());
 }
 
 std::string LookupSchemeHandler(std::string_view scheme) {
     if (scheme.empty())
         return {};
     const std::string name(scheme);
-    return CommandLineOf(AppInfo(g_app_info_get_default_for_uri_scheme(name.c_str())));
+    return CommandLineOf(AppInfo(g_app_info_get_default_for_uri_scheme(name.c_str())).get());
 }
 
-TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram) {
+bool PutsAddressInQuotes(std::string_view commandLine) {
+    // The words as GLib splits the line, each as written, quotes and backslashes included.
+    std::vector<std::string> words(1);
+    char quote = 0;
+    for (std::size_t at = 0; at < commandLine.size(); ++at) {
+        const char c = commandLine[at];
+        if (quote == 0 && (c == ' ' || c == '\t' || c == '\n')) {
+            if (!words.back().empty())
+                words.emplace_back();
+            continue;
+        }
+        words.back() += c;
+        if (quote == 0 && c == '\\' && at + 1 < commandLine.size())
+            words.back() += commandLine[++at];
+        else if (quote == '"' && c == '\\' && at + 1 < commandLine.size())
+            words.back() += commandLine[++at];
+        else if (quote == 0 && (c == '\'' || c == '"'))
+            quote = c;
+        else if (c == quote)
+            quote = 0;
+    }
+    if (quote != 0)
+        return true;
+    for (const std::string& word : words) {
+        bool fieldCode = false;
+        for (std::size_t at = word.find('%'); at != std::string::npos && at + 1 < word.size();
+             at = word.find('%', at + 2)) {
+            const char code = word[at + 1];
+            fieldCode = fieldCode || code == 'u' || code == 'U' || code == 'f' || code == 'F';
+        }
+        if (fieldCode && word.find_first_of("'\"\\") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram, std::string* fault) {
     if (!IsOpenableAddress(address))
         return TOpenOutcome::NotAllowed;
     const std::string uri = EncodeForUri(address);
     const std::string scheme = AddressScheme(address);
     if (webPageProgram.empty() || (scheme == "mailto" && !LookupSchemeHandler(scheme).empty()))
-        return LaunchWithSchemeHandler(uri, scheme);
+        return LaunchWithSchemeHandler(uri, scheme, fault);
 
     const AppInfo program = WebProgram(std::string(webPageProgram));
     if (!program)
         return TOpenOutcome::StartFailed;
     if (!g_app_info_supports_uris(program.get()))
-        return LaunchWithSchemeHandler(uri, scheme);
+        return LaunchWithSchemeHandler(uri, scheme, fault);
+    if (!MayTakeAddress(program.get(), fault))
+        return TOpenOutcome::UnsafeProgram;
     return LaunchWith(program.get(), uri);
 }
 

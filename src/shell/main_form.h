@@ -123,7 +123,8 @@ private:
     void StartUpdateCheck();
     void ReadUpdateInfo();
     // Opens an address with the user's web page program (OpenAddress refuses anything but
-    // http, https and mailto addresses).
+    // http, https and mailto addresses). A web program that would put the address inside
+    // quotes gets none, and an error box names its entry.
     void OpenWebAddress(const std::string& address);
 
     // Runs one work message; an error that escapes a handler is shown in an error box and

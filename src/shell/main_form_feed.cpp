@@ -156,7 +156,11 @@ void TMainForm::ShowItemBtClick() {
 
 void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
 
-void TMainForm::OpenWebAddress(const std::string& address) { OpenAddress(address, Values.WebPageProgram); }
+void TMainForm::OpenWebAddress(const std::string& address) {
+    std::string fault;
+    if (OpenAddress(address, Values.WebPageProgram, &fault) == TOpenOutcome::UnsafeProgram)
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(fault));
+}
 
 TDescripContext TMainForm::DescripContext() {
     return {Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,

@@ -25,8 +25,9 @@ std::string ShellQuoted(const fs::path& path) { return "'" + path.string() + "'"
 
 // Two fake web programs in a temporary home, both running one script that records its arguments
 // (NUL-separated, in the order given). The default for web pages is a wrapper of the shape
-// `sh -c "recorder --via-shell %u"`, where the address lands inside an argument that a shell
-// reads; the default for http, https and mailto addresses runs the script directly from a
+// `sh -c "recorder --via-shell %u"`, where the address would land inside an argument that a shell
+// reads, so it never gets one; the default for http, https and mailto addresses runs the script
+// directly from a
 // folder whose name needs quoting. The script first waits while the file "hold" exists, so a
 // test can show that opening does not wait for the program.
 class OpenAddressTest : public ::testing::Test {
@@ -134,6 +135,8 @@ TEST_F(OpenAddressTest, HostileAddressesRunNothingAndArriveWhole) {
         {"https://q.example/$(" + touch + ")", "https://q.example/$(" + touchEncoded + ")"},
         {"http://q.example/$(touch${IFS}" + marker_.string() + ")",
          "http://q.example/$(touch$%7BIFS%7D" + marker_.string() + ")"},
+        {"https://q.example/?a=1&touch$IFS" + marker_.string(),
+         "https://q.example/?a=1&touch$IFS" + marker_.string()},
         {"https://q.example/`" + touch + "`", "https://q.example/%60" + touchEncoded + "%60"},
         {"http://q.example/;" + touch + ";|cat&", "http://q.example/;" + touchEncoded + ";%7Ccat&"},
         {"https://q.example/it's'$(" + touch + ")'", "https://q.example/it's'$(" + touchEncoded + ")'"},
@@ -147,18 +150,69 @@ TEST_F(OpenAddressTest, HostileAddressesRunNothingAndArriveWhole) {
          "https://q.example/a-b_c~d?e=f&g=h;i#j:k@l!m$n'o(p)q*r+s,t=%7E"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Open(c.address, LookupOpenCommand()), (Arguments{"--via-shell", c.arrives})) << c.address;
         EXPECT_EQ(Open(c.address, ""), (Arguments{"--new-tab", c.arrives})) << c.address;
+        EXPECT_EQ(Open(c.address, LookupSchemeHandler("https")), (Arguments{"--new-tab", c.arrives}))
+            << c.address;
+        // The default web program puts the address inside quotes: it never gets one.
+        fs::remove(record_);
+        EXPECT_EQ(OpenAddress(c.address, LookupOpenCommand()), TOpenOutcome::UnsafeProgram) << c.address;
     }
+    QThread::msleep(300);
+    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_FALSE(fs::exists(marker_));
+}
+
+TEST_F(OpenAddressTest, AProgramThatPutsTheAddressInQuotesIsRefusedAndNamed) {
+    const std::string script = QuoteExecArgument(wrapped_.string());
+    const std::string unsafe[] = {
+        "sh -c '" + wrapped_.string() + " %u'",
+        "sh -c \"" + wrapped_.string() + " %u\"",
+        "sh -c \"" + wrapped_.string() + " '%u'\"",
+        "sh -c '" + wrapped_.string() + " \"%U\"'",
+        "sh -c exec\\ " + wrapped_.string() + "\\ %f",
+        script + " --url=\"%u\"",
+        script + " \"--url=\"%F",
+        "sh -c 'unclosed %u",
+    };
+    for (const std::string& commandLine : unsafe)
+        EXPECT_TRUE(PutsAddressInQuotes(commandLine)) << commandLine;
+    const std::string safe[] = {
+        script + " %u",
+        script + " --url=%u",
+        script + " --percent='100%%u' %U",
+        "sh -c 'exec \"$0\" \"$@\"' " + script + " %u",
+        "env \"A=b c\" " + script + " %F",
+        script + " '%i' \"%c\" %k",
+    };
+    for (const std::string& commandLine : safe)
+        EXPECT_FALSE(PutsAddressInQuotes(commandLine)) << commandLine;
+
+    // The default web program (a desktop entry) and a stored command line, each named.
+    const std::string address =
+        "https://q.example/?a=1&touch$IFS" + marker_.string() + "&b=$(touch " + marker_.string() + ")";
+    std::string fault;
+    EXPECT_EQ(OpenAddress(address, LookupOpenCommand(), &fault), TOpenOutcome::UnsafeProgram);
+    EXPECT_NE(fault.find("\"Wrapped Browser\""), std::string::npos) << fault;
+    EXPECT_NE(fault.find((home_->dataHome() / "applications" / "wrapped-browser.desktop").string()),
+              std::string::npos)
+        << fault;
+    const std::string stored = "sh -c '" + wrapped_.string() + " --stored %u'";
+    EXPECT_EQ(OpenAddress(address, stored, &fault), TOpenOutcome::UnsafeProgram);
+    EXPECT_NE(fault.find("\"" + stored + "\""), std::string::npos) << fault;
+    // A program that keeps the address one argument gets it whole, & and $ included.
+    EXPECT_EQ(Open(address, "sh -c 'exec \"$0\" \"$@\"' " + script + " --safe %u"),
+              (Arguments{"--safe", "https://q.example/?a=1&touch$IFS" + marker_.string() + "&b=$(touch%20" +
+                                       marker_.string() + ")"}));
+    QThread::msleep(300);
     EXPECT_FALSE(fs::exists(marker_));
 }
 
 TEST_F(OpenAddressTest, OpeningNeitherWaitsForTheProgramNorLeavesAZombie) {
     std::ofstream(hold_) << "";
-    ASSERT_EQ(OpenAddress("https://q.example/held", LookupOpenCommand()), TOpenOutcome::Started);
+    ASSERT_EQ(OpenAddress("https://q.example/held", ""), TOpenOutcome::Started);
     EXPECT_FALSE(fs::exists(record_)); // the program is still held: OpenAddress did not wait for it
     fs::remove(hold_);
-    EXPECT_EQ(ReceivedArguments(), (Arguments{"--via-shell", "https://q.example/held"}));
+    EXPECT_EQ(ReceivedArguments(), (Arguments{"--new-tab", "https://q.example/held"}));
 
     // The program ends on its own; none of this process's children stays behind unreaped.
     QThread::msleep(300);
@@ -187,7 +241,7 @@ TEST_F(OpenAddressTest, AStoredCommandLineIsStartedThroughTheSameLauncher) {
         Arguments expected;
     };
     const Case cases[] = {
-        {WrappedCommandLine("--stored"), {"--stored", arrives}},
+        {"sh -c 'exec \"$0\" \"$@\"' " + script + " --stored %u", {"--stored", arrives}},
         {script + " --url=%u", {"--url=" + arrives}},
         {script + " %U", {arrives}},
         {script + " %i %c %k %u", {"Web browser", arrives}}, // %c: the name GIO gives a bare command line

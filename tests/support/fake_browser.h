@@ -2,9 +2,9 @@
 
 // A fake web browser for tests: a script that records the arguments of every start (one record
 // per start, arguments NUL-separated) and a desktop entry that runs it, registered in an
-// XdgHome as the default for web pages and for http, https and mailto addresses. The entry has
-// the shape of a wrapper, `sh -c "'script' %u"`, where the address lands inside a longer argument
-// that a shell reads: only a launcher that quotes it for that shell gets it there whole. GIO keeps
+// XdgHome as the default for web pages and for http, https and mailto addresses. The entry runs
+// the script from a folder whose name holds a blank, with the address as an argument of its own
+// (an entry that puts it inside quotes would be refused). GIO keeps
 // what it learnt of the desktop entries for the whole process, so a test binary makes one home
 // and one fake browser for all its tests.
 
@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,14 +30,11 @@ public:
         std::ofstream(script) << "#!/bin/sh\n"
                                  "{ printf '%s\\0' \"$@\"; printf '\\n'; } >> \"$(dirname \"$0\")/starts\"\n";
         fs::permissions(script, fs::perms::owner_all);
-        if (script.string().find_first_of("'\"$`\\") != std::string::npos)
-            throw std::runtime_error("the fake browser's folder cannot be quoted for sh -c: " +
-                                     script.string());
         const fs::path applications = home.dataHome() / "applications";
         fs::create_directories(applications);
         std::ofstream(applications / "fake-browser.desktop")
             << "[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
-            << EscapeDesktopValue("sh -c \"'" + script.string() + "' %u\"") << "\n"
+            << EscapeDesktopValue(QuoteExecArgument(script.string()) + " %u") << "\n"
             << "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n";
         std::ofstream(home.configHome() / "mimeapps.list")
             << "[Default "
