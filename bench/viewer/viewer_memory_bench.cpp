@@ -6,6 +6,7 @@
 #include "common/window_positions.h"
 #include "rss/rss_records.h"
 #include "viewer/descrip_form.h"
+#include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
 
 #include <QApplication>
@@ -80,12 +81,14 @@ const quillfox::TRssItem SampleItem{
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "program" && mode != "bare") {
         std::fprintf(stderr, "usage: viewer_memory_bench program|bare\n");
         return 2;
     }
+    if (mode == "program")
+        quillfox::PrepareWebEngine(); // as the program does before its QApplication
+    QApplication application(argc, argv);
     QEventLoop settled;
     QTimer::singleShot(60000, &settled, [&] { settled.exit(1); });
     const auto settleAfterLoad = [&](bool) { QTimer::singleShot(3000, &settled, [&] { settled.exit(0); }); };
