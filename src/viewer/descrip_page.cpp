@@ -119,9 +119,7 @@ void TDescripPage::ShowGeneratedPage(const std::string& pageUtf8, const std::str
     const QUrl base(ToQString(baseAddress), QUrl::StrictMode);
     const bool hasBase = base.isValid() && OpensInside(base) && !base.host().isEmpty();
     const std::string head = GeneratedPageHead(hasBase ? ToUtf8(base.toString(QUrl::FullyEncoded)) : "");
-    QByteArray page;
-    page.reserve(static_cast<qsizetype>(head.size() + pageUtf8.size()));
-    page.append(head.data(), static_cast<qsizetype>(head.size()));
+    QByteArray page = QByteArray::fromStdString(head);
     page.append(pageUtf8.data(), static_cast<qsizetype>(pageUtf8.size()));
     // The look goes on before the load starts; acceptNavigationRequest keeps it for the load.
     FollowGeneratedLook(true);

@@ -71,7 +71,7 @@ class TRequestLog {
 public:
     void Add(const httplib::Request& request) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back({request.path, request.get_header_value("Referer")});
+        requests_.emplace_back(request.path, request.get_header_value("Referer"));
     }
     std::vector<std::pair<std::string, std::string>> All() const {
         const std::lock_guard<std::mutex> lock(mutex_);
