@@ -1,5 +1,7 @@
 #include "viewer/generated_page_rules.h"
 
+#include "viewer/html_text.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -13,15 +15,6 @@ namespace {
 
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 // An IPv4 address (network order bytes) that is reachable on the public internet.
@@ -99,7 +92,7 @@ bool IsPublicHost(std::string_view host) {
         host.remove_suffix(1);
     if (host.empty())
         return false;
-    const std::string name = Lower(host);
+    const std::string name = AsciiLower(host);
     if (name == "localhost" || EndsWith(name, ".localhost"))
         return false;
     std::array<std::uint8_t, 4> ipv4{};
@@ -137,39 +130,12 @@ std::string WithEnabledFeature(std::string_view flags, std::string_view feature)
     return result;
 }
 
-std::string EscapeHtmlAttribute(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string GeneratedPageHead(std::string_view baseAddress) {
     std::string head;
     // The base element comes first: the policy below refuses every later one, so the page's
     // own base elements change nothing.
     if (!baseAddress.empty())
-        head += "<base href=\"" + EscapeHtmlAttribute(baseAddress) + "\">";
+        head += "<base href=\"" + EscapeHtml(baseAddress) + "\">";
     head += "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src 'none'; "
             "frame-src 'none'; child-src 'none'; worker-src 'none'; base-uri 'none'; "
             "form-action http: https:\">";

@@ -30,8 +30,4 @@ std::string GeneratedPageHead(std::string_view baseAddress);
 // list is not added again. The other switches stay as they were.
 std::string WithEnabledFeature(std::string_view flags, std::string_view feature);
 
-// "&", "<", ">", "\"" and "'" written as character references, for an attribute value in
-// double quotes.
-std::string EscapeHtmlAttribute(std::string_view text);
-
 } // namespace quillfox

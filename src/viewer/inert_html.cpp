@@ -1,5 +1,7 @@
 #include "viewer/inert_html.h"
 
+#include "viewer/html_text.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -60,15 +62,6 @@ bool IsPlainName(std::string_view name) {
     return true;
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // An attribute value as a browser reads it as an address: without spaces and control
 // characters around it and without tabs and line breaks inside, in lower case.
 std::string AsAddress(std::string_view value) {
@@ -84,14 +77,14 @@ std::string AsAddress(std::string_view value) {
     std::string::size_type end = address.size();
     while (end > first && blank(address[end - 1]))
         --end;
-    return Lower(std::string_view(address).substr(first, end - first));
+    return AsciiLower(std::string_view(address).substr(first, end - first));
 }
 
 bool KeepsAttribute(std::string_view name, std::string_view value) {
     if (!IsPlainName(name) || name.substr(0, 2) == "on" || name == "srcdoc")
         return false;
     if (name == "style") {
-        const std::string style = Lower(value);
+        const std::string style = AsciiLower(value);
         for (const std::string_view active : {"expression", "javascript:", "behavior", "binding", "\\"}) {
             if (style.find(active) != std::string::npos)
                 return false;
@@ -105,27 +98,6 @@ bool KeepsAttribute(std::string_view name, std::string_view value) {
     if (address.rfind("data:", 0) == 0)
         return address.rfind("data:image/", 0) == 0 && !IsOneOf(name, {"href", "action", "formaction"});
     return true;
-}
-
-void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 std::string TextOf(const xmlNode* node) {
@@ -150,7 +122,7 @@ void AppendStartTag(std::string& out, const xmlNode* element, std::string_view n
         out += ' ';
         out += attributeName;
         out += "=\"";
-        AppendEscaped(out, attributeValue, true);
+        out += EscapeHtml(attributeValue);
         out += '"';
     }
     out += '>';
@@ -168,7 +140,7 @@ enum class TWrite { wNothing, wChildren, wNode };
 // Writes one node; what follows: its children, or nothing of it.
 TWrite AppendNode(std::string& out, const xmlNode* node) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-        AppendEscaped(out, Name(node->content), false);
+        out += EscapeHtml(Name(node->content));
         return TWrite::wNothing;
     }
     if (node->type != XML_ELEMENT_NODE)

@@ -1,17 +1,10 @@
+#include "viewer/html_text.h"
 #include "viewer/inert_html.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace quillfox {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 TEST(InertHtml, TextAndLookStayAsTheyWere) {
     struct Case {
@@ -25,7 +18,7 @@ TEST(InertHtml, TextAndLookStayAsTheyWere) {
         {"<p>Gr\xC3\xBC\xC3\x9F"
          "e &amp; <i>\xD0\x9F\xD1\x80\xD0\xB8</i> &lt;b&gt; \"q\"</p>",
          "<p>Gr\xC3\xBC\xC3\x9F"
-         "e &amp; <i>\xD0\x9F\xD1\x80\xD0\xB8</i> &lt;b&gt; \"q\"</p>"},
+         "e &amp; <i>\xD0\x9F\xD1\x80\xD0\xB8</i> &lt;b&gt; &quot;q&quot;</p>"},
         {"<p title='a<b>\"c'>x</p>", "<p title=\"a&lt;b&gt;&quot;c\">x</p>"},
         {"<P>a<B>b", "<p>a<b>b</b></p>"},
         {"a<br>b<hr><img src=\"x.png\" alt=\"\">", "a<br>b<hr><img src=\"x.png\" alt=\"\">"},
@@ -99,7 +92,7 @@ TEST(InertHtml, NothingComesAliveWhenABrowserReadsTheFileAgain) {
     };
     for (const char* body : bodies) {
         const std::string inert = InertBodyHtml(body);
-        const std::string lower = Lower(inert);
+        const std::string lower = AsciiLower(inert);
         for (const char* active : {"<script", " onerror=\"", "<svg", "<math", "<noscript", "<xmp", "<noembed",
                                    "=\"javascript:", "<!--", "<plaintext"})
             EXPECT_EQ(lower.find(active), std::string::npos) << body << " gave " << inert;
