@@ -68,6 +68,7 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
+private:
     // Whether `info` may go ahead (interceptRequest blocks it otherwise).
     static bool Allowed(const QWebEngineUrlRequestInfo& info);
 };
