@@ -56,7 +56,6 @@ TRegionBt* TTitleBar::AddButton(const char* objectName, const RegionButtonPictur
     button->setAccessibleDescription(hint);
     button->SetShowHotHint(true);
     button->SetCursorHotHand(true);
-    button->SetAnimateMouse(1);
     buttons_.push_back(button);
     PlaceButtons();
     return button;
