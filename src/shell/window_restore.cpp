@@ -1,22 +1,69 @@
 #include "shell/window_restore.h"
 
+#include "common/window_system.h"
 #include "shell/iconic_start_hint.h"
+#include "shell/x11_launch.h"
 
 #include <QWidget>
 
 namespace quillfox {
 
-void BringWindowBack(QWidget* window) {
-    // A window that the program once iconified and the window manager restored keeps a start
-    // hint that maps it as an icon again; a hidden window is shown normal only without it.
-    if (!window->isVisible())
-        ClearIconicStartHint(window);
+namespace {
+
+constexpr char kActivationTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+
+void ShowActive(QWidget* window) {
     // showNormal alone keeps a minimised state that the window took before it was hidden, and
     // the window would come back as an icon.
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->showNormal();
     window->raise();
     window->activateWindow();
+}
+
+// Shows the window and asks for its activation, with `token` when there is one. Qt's Wayland
+// platform activates a window with the token it finds in the environment and takes the token
+// away once it has sent it; a token still there was not sent (the compositor offers no
+// activation), and it goes. True when the token was sent.
+bool ShowActiveWithToken(QWidget* window, const QByteArray& token) {
+    if (token.isEmpty()) {
+        ShowActive(window);
+        return false;
+    }
+    qputenv(kActivationTokenVariable, token);
+    ShowActive(window);
+    if (qgetenv(kActivationTokenVariable) != token)
+        return true;
+    qunsetenv(kActivationTokenVariable);
+    return false;
+}
+
+void BringWaylandWindowBack(QWidget* window, const QByteArray& token) {
+    if (!window->isVisible()) {
+        (void)ShowActiveWithToken(window, token);
+        return;
+    }
+    // The active window is in front already; a minimised one is never active.
+    if (window->isActiveWindow() || (!token.isEmpty() && ShowActiveWithToken(window, token)))
+        return;
+    // A surface mapped anew is shown by every compositor, whatever it did with the old one.
+    window->hide();
+    ShowActive(window);
+}
+
+} // namespace
+
+void BringWindowBack(QWidget* window, const OpenRequest& launch) {
+    if (IsWaylandSession()) {
+        BringWaylandWindowBack(window, launch.activationToken);
+        return;
+    }
+    // A window that the program once iconified and the window manager restored keeps a start
+    // hint that maps it as an icon again; a hidden window is shown normal only without it.
+    if (!window->isVisible())
+        ClearIconicStartHint(window);
+    ShowActive(window);
+    CompleteX11Launch(window, launch.startupId);
 }
 
 } // namespace quillfox
