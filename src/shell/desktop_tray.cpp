@@ -35,6 +35,16 @@ constexpr int kWatcherAnswerMs = 1000;
 
 enum MenuEntryId { kShowEntry = 1, kExitEntry = 2 };
 
+// The screen of the display the program runs on (DISPLAY's ".n"), whose tray it uses.
+int ScreenNumber() {
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+    std::free(host);
+    return parsed ? screen : 0;
+}
+
 } // namespace
 
 // Follows the owner of the X11 tray selection (_NET_SYSTEM_TRAY_S<screen>) through the XFixes
@@ -49,10 +59,9 @@ public:
         if (connection_ == nullptr)
             return;
         const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
-        int screenNumber = 0;
-        if (xfixes == nullptr || !xfixes->present ||
-            xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber) == 0)
+        if (xfixes == nullptr || !xfixes->present)
             return;
+        const int screenNumber = ScreenNumber();
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
             xcb_screen_next(&screens);

@@ -4,6 +4,7 @@
 #include "shell/iconic_start_hint.h"
 #include "shell/x11_launch.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace quillfox {
@@ -11,6 +12,8 @@ namespace quillfox {
 namespace {
 
 constexpr char kActivationTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+// How long a compositor may take to act on an activation token before the window is mapped anew.
+constexpr int kActivationWaitMs = 1000;
 
 void ShowActive(QWidget* window) {
     // showNormal alone keeps a minimised state that the window took before it was hidden, and
@@ -38,17 +41,30 @@ bool ShowActiveWithToken(QWidget* window, const QByteArray& token) {
     return false;
 }
 
+// A surface mapped anew is shown by every compositor, whatever it did with the old one.
+void MapAnew(QWidget* window) {
+    window->hide();
+    ShowActive(window);
+}
+
 void BringWaylandWindowBack(QWidget* window, const QByteArray& token) {
     if (!window->isVisible()) {
         (void)ShowActiveWithToken(window, token);
         return;
     }
     // The active window is in front already; a minimised one is never active.
-    if (window->isActiveWindow() || (!token.isEmpty() && ShowActiveWithToken(window, token)))
+    if (window->isActiveWindow())
         return;
-    // A surface mapped anew is shown by every compositor, whatever it did with the old one.
-    window->hide();
-    ShowActive(window);
+    if (!token.isEmpty() && ShowActiveWithToken(window, token)) {
+        // A token the compositor refuses (a stale one, or one of another seat) activates
+        // nothing: the window is then mapped anew after all.
+        QTimer::singleShot(kActivationWaitMs, window, [window] {
+            if (window->isVisible() && !window->isActiveWindow())
+                MapAnew(window);
+        });
+        return;
+    }
+    MapAnew(window);
 }
 
 } // namespace

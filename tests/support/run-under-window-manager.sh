@@ -2,13 +2,16 @@
 # Runs a command on an X display of its own (Xvfb) managed by a real EWMH window manager
 # (openbox), for tests of what only a window manager does: moving a window for the program,
 # iconifying and restoring it, and the clicks it takes for itself. The display, the window
-# manager and their temporary home go when the command ends; its exit status is returned.
+# manager and their temporary home go when the command ends; its exit status is returned. The
+# command also gets a private session bus of its own (for a StatusNotifierItem tray).
 set -euo pipefail
 
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
+bus_pid=""
 cleanup() {
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -35,5 +38,15 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -e "$work/ready" ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" 2>"$work/dbus.log" &
+bus_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/bus" ] && break
+  sleep 0.1
+done
+[ -s "$work/bus" ] || { echo "dbus-daemon did not start" >&2; cat "$work/dbus.log" >&2; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
 
 "$@"
