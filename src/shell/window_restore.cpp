@@ -4,6 +4,8 @@
 #include "shell/iconic_start_hint.h"
 #include "shell/x11_launch.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +24,11 @@ void ShowActive(QWidget* window) {
     window->showNormal();
     window->raise();
     window->activateWindow();
+    // A window shown again soon after it was hidden may keep the window system's focus all the
+    // while (Qt waits a moment before it takes a lost focus as gone); Qt then reports no change
+    // of focus, and the widgets would have no active window to take the keyboard.
+    if (QGuiApplication::focusWindow() == window->windowHandle() && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
 }
 
 // Shows the window and asks for its activation, with `token` when there is one. Qt's Wayland
