@@ -2,44 +2,17 @@
 # Runs a command as a client of a real Wayland compositor: KWin (kwin_wayland) in windowed mode
 # on an X display of its own (Xvfb), with a private session bus and a runtime folder of its own.
 # The command sees WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland, no DISPLAY (the program runs
-# natively, never through X11), and KWIN_TEST_DISPLAY naming the X display that shows the
-# compositor's output (for screenshots) and KWIN_TEST_LOG the compositor's log. The compositor, the bus, the display and their
-# temporary home go when the command ends; its exit status is returned.
+# natively, never through X11), KWIN_TEST_DISPLAY naming the X display that shows the
+# compositor's output (for screenshots) and KWIN_TEST_LOG the compositor's log. The compositor,
+# the bus, the display and their temporary home go when the command ends; its exit status is
+# returned.
 set -euo pipefail
+source "$(dirname "$0")/session-support.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() { # wait_for WHAT COMMAND...: up to ten seconds
-  local what=$1
-  shift
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  echo "$what did not start" >&2
-  cat "$work"/*.log >&2 || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for Xvfb test -s "$work/display"
-x11_display=":$(head -n1 "$work/display")"
-
+start_xvfb
 mkdir -m 700 "$work/runtime" "$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
-dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" 2>"$work/dbus.log" &
-pids+=($!)
-wait_for dbus-daemon test -s "$work/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 # kwin_wayland carries a file capability (CAP_SYS_RESOURCE) that a container may not grant, and
 # then it cannot be started by its path; started through the dynamic loader it runs without the
@@ -62,6 +35,7 @@ kwin_ready() {
 wait_for kwin_wayland kwin_ready
 
 # By its full path: a command that gives itself another runtime folder still finds it.
-export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$socket QT_QPA_PLATFORM=wayland KWIN_TEST_DISPLAY=$x11_display KWIN_TEST_LOG=$work/kwin.log
+export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$socket QT_QPA_PLATFORM=wayland
+export KWIN_TEST_DISPLAY=$x11_display KWIN_TEST_LOG=$work/kwin.log
 unset DISPLAY
 "$@"
