@@ -247,6 +247,7 @@ void TMainForm::CreateTrayIcon() {
     connect(TrayIcon, &DesktopTray::ExitRequested, this, &TMainForm::close);
     connect(TrayIcon, &DesktopTray::AvailabilityChanged, this, &TMainForm::TrayAvailabilityChanged);
 }
+
 void TMainForm::ConnectControls() {
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
     connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboSelect);
