@@ -66,13 +66,14 @@ std::optional<OpenRequest> OpenRequest::FromMessage(const QByteArray& line) {
     if (fields.isEmpty() || fields.front() != SingleInstance::kOpenMessage)
         return std::nullopt;
     OpenRequest request;
+    // The value of `field` when it is `name` followed by a plain token.
+    const auto take = [](const QByteArray& field, const QByteArray& name, QByteArray& value) {
+        if (field.startsWith(name) && IsPlainToken(field.mid(name.size())))
+            value = field.mid(name.size());
+    };
     for (qsizetype i = 1; i < fields.size(); ++i) {
-        const QByteArray& field = fields[i];
-        if (field.startsWith(kTokenField) && IsPlainToken(field.mid(qsizetype(sizeof kTokenField) - 1)))
-            request.activationToken = field.mid(qsizetype(sizeof kTokenField) - 1);
-        else if (field.startsWith(kStartupIdField) &&
-                 IsPlainToken(field.mid(qsizetype(sizeof kStartupIdField) - 1)))
-            request.startupId = field.mid(qsizetype(sizeof kStartupIdField) - 1);
+        take(fields[i], kTokenField, request.activationToken);
+        take(fields[i], kStartupIdField, request.startupId);
     }
     return request;
 }

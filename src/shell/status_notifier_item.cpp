@@ -61,18 +61,6 @@ const QDBusArgument& operator>>(const QDBusArgument& in, DBusMenuProperties& ent
     in.endStructure();
     return in;
 }
-QDBusArgument& operator<<(QDBusArgument& out, const DBusMenuRemovedProperties& entry) {
-    out.beginStructure();
-    out << entry.id << entry.names;
-    out.endStructure();
-    return out;
-}
-const QDBusArgument& operator>>(const QDBusArgument& in, DBusMenuRemovedProperties& entry) {
-    in.beginStructure();
-    in >> entry.id >> entry.names;
-    in.endStructure();
-    return in;
-}
 QDBusArgument& operator<<(QDBusArgument& out, const DBusMenuEvent& event) {
     out.beginStructure();
     out << event.id << event.eventId << event.data << event.timestamp;
@@ -103,8 +91,6 @@ void RegisterBusTypes() {
         qDBusRegisterMetaType<DBusMenuLayout>();
         qDBusRegisterMetaType<DBusMenuProperties>();
         qDBusRegisterMetaType<QList<DBusMenuProperties>>();
-        qDBusRegisterMetaType<DBusMenuRemovedProperties>();
-        qDBusRegisterMetaType<QList<DBusMenuRemovedProperties>>();
         qDBusRegisterMetaType<DBusMenuEvent>();
         qDBusRegisterMetaType<QList<DBusMenuEvent>>();
         return true;

@@ -18,10 +18,9 @@ struct SniPixmap { // (iiay): width, height, ARGB32 pixels in network byte order
     int height = 0;
     QByteArray argb;
 };
-using SniPixmaps = QList<SniPixmap>;
 struct SniToolTip { // (sa(iiay)ss): icon name, icon pixmaps, title, text
     QString iconName;
-    SniPixmaps pixmaps;
+    QList<SniPixmap> pixmaps;
     QString title;
     QString text;
 };
@@ -34,19 +33,12 @@ struct DBusMenuProperties { // (ia{sv})
     int id = 0;
     QVariantMap properties;
 };
-using DBusMenuPropertiesList = QList<DBusMenuProperties>;
-struct DBusMenuRemovedProperties { // (ias)
-    int id = 0;
-    QStringList names;
-};
-using DBusMenuRemovedPropertiesList = QList<DBusMenuRemovedProperties>;
 struct DBusMenuEvent { // (isvu): entry, event ("clicked", ...), data, time
     int id = 0;
     QString eventId;
     QDBusVariant data;
     uint timestamp = 0;
 };
-using DBusMenuEvents = QList<DBusMenuEvent>;
 
 // The program's item in a StatusNotifierItem tray (KDE Plasma, GNOME with an extension, most
 // Wayland desktops): an object on the session bus that the desktop's StatusNotifierWatcher lists
@@ -112,5 +104,4 @@ Q_DECLARE_METATYPE(quillfox::SniPixmap)
 Q_DECLARE_METATYPE(quillfox::SniToolTip)
 Q_DECLARE_METATYPE(quillfox::DBusMenuLayout)
 Q_DECLARE_METATYPE(quillfox::DBusMenuProperties)
-Q_DECLARE_METATYPE(quillfox::DBusMenuRemovedProperties)
 Q_DECLARE_METATYPE(quillfox::DBusMenuEvent)

@@ -59,9 +59,8 @@ void BringWaylandWindowBack(QWidget* window, const QByteArray& token) {
         (void)ShowActiveWithToken(window, token);
         return;
     }
-    // The active window is in front already; a minimised one is never active.
-    if (window->isActiveWindow())
-        return;
+    // Even the window that Qt takes for active may be minimised: the compositor's word of a lost
+    // focus can still be on its way.
     if (!token.isEmpty() && ShowActiveWithToken(window, token)) {
         // A token the compositor refuses (a stale one, or one of another seat) activates
         // nothing: the window is then mapped anew after all.

@@ -251,11 +251,12 @@ private Q_SLOTS:
 
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
         QTRY_COMPARE(tray.Items().size(), 1);
-        QTRY_VERIFY(!form.isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(!ReportedState(form).present, qPrintable(Describe(form)),
+                                  kWindowSystemTimeout);
         tray.Stop();
+        QTRY_VERIFY(!TrayOf(form)->Available());
         QTRY_VERIFY2_WITH_TIMEOUT(ReportedState(form).present && !ReportedState(form).minimized,
                                   qPrintable(Describe(form)), kWindowSystemTimeout);
-        QVERIFY(!TrayOf(form)->Available());
     }
 
     // The tray's item carries the program's name and installed icon, and its menu shows the
