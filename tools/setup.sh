@@ -11,7 +11,7 @@ packages=(
   libqt6svg6 qt6-qpa-plugins
   # libraries
   libcurl4-openssl-dev libxml2-dev libsodium-dev libsimpleini-dev libicu-dev libproxy-dev
-  libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev libxcb1-dev
+  libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev libxcb1-dev libxcb-xfixes0-dev
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
@@ -20,6 +20,9 @@ packages=(
   # the narrow face the windows fall back to, a real window manager for the window tests, and
   # the display's real pointer for them
   fonts-dejavu-extra openbox xdotool
+  # a real Wayland compositor nested in Xvfb, the Qt Wayland platform, and a private session
+  # bus for the window tests on Wayland and for the tray tests
+  kwin-wayland qt6-wayland dbus-daemon
 )
 
 missing=()

@@ -85,6 +85,7 @@ std::string DesktopEntryText(const TDesktopEntry& entry) {
     if (!entry.Icon.empty())
         text += "Icon=" + EscapeDesktopValue(entry.Icon) + "\n";
     text += "Terminal=false\n";
+    text += entry.StartupNotify ? "StartupNotify=true\n" : "StartupNotify=false\n";
     return text;
 }
 

@@ -12,6 +12,10 @@ struct TDesktopEntry {
     std::vector<std::string> Command; // program and its arguments, unquoted
     std::string WorkingFolder;        // the Path key; left out when empty
     std::string Icon;                 // an icon name or an absolute picture path; left out when empty
+    // The launcher gives the program a startup id or activation token, with which the window
+    // system lets it show its window in front; a program that starts hidden (at login, waiting in
+    // the tray) shows no window to end the launch feedback, and its entry says false.
+    bool StartupNotify = true;
 };
 
 // One argument of an Exec line: quoted in double quotes when it holds a blank or a character

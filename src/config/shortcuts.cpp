@@ -96,6 +96,8 @@ TOutcome SetAutostart(bool checked, const std::string& executablePath) {
     entry.Name = ProgramCaption();
     entry.Command = {executablePath};
     entry.Icon = kDesktopId; // the icon theme's name of the installed icon
+    // A start at login waits hidden in the tray: no window would end a launch feedback.
+    entry.StartupNotify = false;
     return WriteFileAtomically(path, DesktopEntryText(entry), kDesktopEntryMode);
 }
 

@@ -4,12 +4,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QToolTip>
 
 namespace quillfox {
@@ -137,17 +135,6 @@ void TRegionBt::SyncBounds() {
 void TRegionBt::RebuildClip() { clip_ = WidgetRegion(core_.ClipRegion()); }
 
 void TRegionBt::Apply(const RegionBtActions& actions) {
-    if (actions.startLeaveTimer && leaveTimer_ == nullptr) {
-        leaveTimer_ = new QTimer(this);
-        leaveTimer_->setInterval(100);
-        connect(leaveTimer_, &QTimer::timeout, this, &TRegionBt::LeaveCheck);
-        leaveTimer_->start();
-    }
-    if (actions.stopLeaveTimer && leaveTimer_ != nullptr) {
-        leaveTimer_->stop();
-        leaveTimer_->deleteLater();
-        leaveTimer_ = nullptr;
-    }
     // The cursor is the button's own: it shows only while the pointer is over the button, so a
     // hand can never stay behind elsewhere in the program.
     if (actions.cursor == RegionBtActions::Cursor::Hand)
@@ -169,14 +156,11 @@ void TRegionBt::Apply(const RegionBtActions& actions) {
         Q_EMIT OnMouseLeaveHot();
 }
 
-void TRegionBt::MovePointer(int dy) {
-    if (dy != 0)
-        QCursor::setPos(QCursor::pos() + QPoint(0, dy));
-}
-
-void TRegionBt::LeaveCheck() {
-    const QPoint at = mapFromGlobal(QCursor::pos());
-    Apply(core_.LeaveCheck(at.x(), at.y()));
+void TRegionBt::leaveEvent(QEvent* event) {
+    // Also when the pointer jumps away so fast that no move reached the button outside its
+    // hot region.
+    Apply(core_.MouseLeave());
+    QWidget::leaveEvent(event);
 }
 
 bool TRegionBt::event(QEvent* event) {
@@ -222,9 +206,7 @@ void TRegionBt::mouseMoveEvent(QMouseEvent* event) {
 
 void TRegionBt::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    const RegionBtActions actions = core_.MouseDown(event->button() == Qt::LeftButton, at.x(), at.y());
-    Apply(actions);
-    MovePointer(actions.movePointerBy);
+    Apply(core_.MouseDown(event->button() == Qt::LeftButton, at.x(), at.y()));
     QWidget::mousePressEvent(event);
 }
 
@@ -233,7 +215,6 @@ void TRegionBt::mouseReleaseEvent(QMouseEvent* event) {
     const RegionBtActions actions = core_.MouseUp(event->button() == Qt::LeftButton, at.x(), at.y());
     Apply(actions);
     if (actions.click) {
-        MovePointer(actions.movePointerBy);
         // The click may close the window that holds the button.
         QPointer<TRegionBt> self(this);
         Q_EMIT OnClick();

@@ -9,8 +9,6 @@
 
 #include <array>
 
-class QTimer;
-
 namespace quillfox {
 
 // A 24-bit copy of a Qt image (any format; alpha is dropped).
@@ -18,7 +16,9 @@ PixelBuffer24 ToPixelBuffer(const QImage& image);
 
 // A button drawn entirely from images: the blue pixels of its mask image are where it reacts
 // to the mouse, the blue pixels of its clip image are where it paints. Over that hot region it
-// can show the hand cursor and its hint, and it nudges the pointer down while pressed. It takes
+// can show the hand cursor and its hint. It follows the pointer through the window system's
+// move, enter and leave events only: it never reads or moves the pointer itself, which a Wayland
+// client cannot do. It takes
 // the focus by Tab, shows a focus mark then, and Space or Enter click it; screen readers see a
 // button with the accessible name and description the owner gives it, which they can press.
 class TRegionBt : public QWidget {
@@ -40,8 +40,6 @@ public:
     bool CursorHotHand() const { return core_.CursorHotHand(); }
     // Shows the hand cursor only while the pointer is over the hot region.
     void SetCursorHotHand(bool value);
-    int AnimateMouse() const { return core_.AnimateMouse(); }
-    void SetAnimateMouse(int pixels) { core_.SetAnimateMouse(pixels); }
 
     const TBitmaps& Images() const { return core_.Images(); }
     // Copies the images; the button takes the size of the mask image. `highResolution` may hold,
@@ -72,6 +70,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -85,11 +84,8 @@ private:
     void RebuildClip();
     // A region of the core in this widget's coordinates; empty when there is none.
     QRegion WidgetRegion(const std::optional<PixelRegion>& region) const;
-    void LeaveCheck();
-    static void MovePointer(int dy);
 
     RegionBtCore core_;
-    QTimer* leaveTimer_ = nullptr;
     QRegion clip_;
     bool showHint_ = true;
     std::array<QImage, 7> highResolution_;

@@ -270,10 +270,6 @@ RegionBtActions RegionBtCore::MouseMove(int x, int y, bool leftButtonAlone) {
     RegionBtActions actions;
     if (!enabled_)
         return actions;
-    if (!leaveTimer_) {
-        leaveTimer_ = true;
-        actions.startLeaveTimer = true;
-    }
     if (InHotRegion(x, y)) {
         const int target = leftButtonAlone ? biPush : biOver;
         if (state_ != target) {
@@ -309,7 +305,6 @@ RegionBtActions RegionBtCore::MouseDown(bool leftButton, int x, int y) {
     RegionBtActions actions;
     if (leftButton && InHotRegion(x, y)) {
         actions.repaint = SetState(biPush);
-        actions.movePointerBy = animateMouse_;
     }
     return actions;
 }
@@ -317,19 +312,14 @@ RegionBtActions RegionBtCore::MouseDown(bool leftButton, int x, int y) {
 RegionBtActions RegionBtCore::MouseUp(bool leftButton, int x, int y) {
     RegionBtActions actions;
     if (leftButton && InHotRegion(x, y)) {
-        actions.movePointerBy = -animateMouse_;
         actions.click = true;
         // The widget raises the click first and then shows the over image (SetState(biOver)).
     }
     return actions;
 }
 
-RegionBtActions RegionBtCore::LeaveCheck(int x, int y) {
+RegionBtActions RegionBtCore::MouseLeave() {
     RegionBtActions actions;
-    if (!hotRegion_ || InHotRegion(x, y))
-        return actions;
-    leaveTimer_ = false;
-    actions.stopLeaveTimer = true;
     actions.cursor = RegionBtActions::Cursor::Default;
     if (enabled_ && state_ != biNormal)
         LeaveToNormal(actions);

@@ -103,9 +103,6 @@ struct RegionBtActions {
     bool enterHot = false;
     bool leaveHot = false;
     bool click = false;
-    bool startLeaveTimer = false;
-    bool stopLeaveTimer = false;
-    int movePointerBy = 0; // vertical pointer move, in pixels
 };
 
 // The region button without a window: its images, hot and clip regions in the parent's
@@ -138,10 +135,8 @@ public:
 
     bool ShowHotHint() const { return showHotHint_; }
     bool CursorHotHand() const { return cursorHotHand_; }
-    int AnimateMouse() const { return animateMouse_; }
     void SetShowHotHint(bool value) { showHotHint_ = value; }
     void SetCursorHotHand(bool value) { cursorHotHand_ = value; }
-    void SetAnimateMouse(int value) { animateMouse_ = value; }
 
     bool Enabled() const { return enabled_; }
     RegionBtActions SetEnabled(bool value);
@@ -153,7 +148,6 @@ public:
     int FaceKind() const { return faceKind_; }
     const std::optional<PixelRegion>& HotRegion() const { return hotRegion_; }
     const std::optional<PixelRegion>& ClipRegion() const { return clipRegion_; }
-    bool LeaveTimerRunning() const { return leaveTimer_; }
 
     // Shows the image of `kind` when it exists and differs from the present state.
     bool SetState(int kind);
@@ -164,8 +158,9 @@ public:
     RegionBtActions MouseMove(int x, int y, bool leftButtonAlone);
     RegionBtActions MouseDown(bool leftButton, int x, int y);
     RegionBtActions MouseUp(bool leftButton, int x, int y);
-    // The leave timer's check with the pointer's position in the button's coordinates.
-    RegionBtActions LeaveCheck(int x, int y);
+    // The pointer left the button (the window system's leave event): back to the normal look,
+    // the cursor to the default.
+    RegionBtActions MouseLeave();
 
 private:
     void ImagesChanged();
@@ -182,11 +177,9 @@ private:
     std::uint32_t regionColor_ = 0xFF0000; // pure blue as a colour value
     bool showHotHint_ = false;
     bool cursorHotHand_ = false;
-    int animateMouse_ = 0;
     bool enabled_ = true;
     int state_ = 0;
     bool hot_ = false;
-    bool leaveTimer_ = false;
     std::optional<PixelBuffer24> face_;
     int faceKind_ = 0;
     std::optional<PixelRegion> hotRegion_;

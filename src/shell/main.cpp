@@ -33,12 +33,14 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Taken before the application exists, which under X11 takes the startup id away.
+    const quillfox::OpenRequest launch = quillfox::OpenRequest::FromEnvironment();
     quillfox::PrepareApplication();
     QApplication application(argc, argv);
     quillfox::SetUpApplication();
 
     quillfox::SingleInstance instance;
-    switch (instance.Start()) {
+    switch (instance.Start(launch)) {
     case quillfox::SingleInstance::Role::Failed:
         quillfox::MessageBoxes().Show(nullptr, quillfox::MessageKind::Error, instance.errorText());
         return 1;

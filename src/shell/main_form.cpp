@@ -13,6 +13,7 @@
 #include "resources/program_pictures.h"
 #include "rss/rss_reader.h"
 #include "shell/button_glyphs.h"
+#include "shell/desktop_tray.h"
 #include "shell/settings_file.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace quillfox {
 
@@ -112,7 +113,7 @@ void TMainForm::CreateControls() {
     CreateHeadlineList();
     CreateBottomBar();
     CreateWaitPanel();
-    CreateTrayIcon(caption);
+    CreateTrayIcon();
     ConnectControls();
     ShowSearchRow(false);
 }
@@ -238,15 +239,13 @@ void TMainForm::CreateWaitPanel() {
     waitPanelCentreOffset_ = QPoint(0, -10);
 }
 
-void TMainForm::CreateTrayIcon(const QString& caption) {
+void TMainForm::CreateTrayIcon() {
     setWindowIcon(ThemedProgramIcon());
-    TrayIcon = new QSystemTrayIcon(ThemedTrayIcon(), this);
-    TrayIcon->setObjectName("TrayIcon");
-    TrayIcon->setToolTip(caption + tr(", click to open..."));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            TrayIconClick();
-    });
+    TrayIcon = new DesktopTray(this);
+    connect(TrayIcon, &DesktopTray::ShowRequested, this,
+            [this](const QByteArray& activationToken) { TrayIconClick(activationToken); });
+    connect(TrayIcon, &DesktopTray::ExitRequested, this, &TMainForm::close);
+    connect(TrayIcon, &DesktopTray::AvailabilityChanged, this, &TMainForm::TrayAvailabilityChanged);
 }
 
 void TMainForm::ConnectControls() {
@@ -355,25 +354,35 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::MinimizeBtClick() { PostWorkMessage(this, WorkMessage::TraySwitch, 0); }
 
 // A click on the tray icon does what a second start of the program does.
-void TMainForm::TrayIconClick() { OpenRequested(); }
+void TMainForm::TrayIconClick(const QByteArray& activationToken) { OpenRequested({activationToken, {}}); }
+
+void TMainForm::TrayAvailabilityChanged() {
+    // The tray went away while the window hid in it (after the login wait): without the icon
+    // nothing could bring the window back, so it comes back now.
+    if (!TrayIcon->Available() && TrayIcon->Shown() && !isVisible() && !StartTimer->isActive()) {
+        TrayIcon->SetShown(false);
+        BringWindowBack(this);
+    }
+}
 
 void TMainForm::TraySwitch(qintptr wParam) {
     const QRect titleRect(TopPanel->mapToGlobal(QPoint(0, 0)), TopPanel->size());
     if (wParam == 0) {
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!TrayIcon->Available()) {
             // Without a tray there would be no way back: iconify instead of hiding.
             showMinimized();
             return;
         }
         hide();
-        TrayIcon->show();
-        trayAnimation_->Run(titleRect, [this] { return TrayIcon->geometry(); }, {});
+        TrayIcon->SetShown(true);
+        trayAnimation_->Run(titleRect, [this] { return TrayIcon->IconGeometry(); }, {});
     } else if (wParam == 1) {
         // A hidden icon has no place any more: take it first.
-        const QRect iconRect = TrayIcon->geometry();
-        TrayIcon->hide();
+        const QRect iconRect = TrayIcon->IconGeometry();
+        TrayIcon->SetShown(false);
         trayAnimation_->Run(
-            iconRect, [titleRect] { return titleRect; }, [this] { BringWindowBack(this); });
+            iconRect, [titleRect] { return titleRect; },
+            [this] { BringWindowBack(this, std::exchange(pendingLaunch_, {})); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "rss/rss_records.h"
 #include "shell/application_values.h"
 #include "shell/settings_file.h"
+#include "shell/single_instance.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,13 +18,13 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
 
 namespace quillfox {
 
+class DesktopTray;
 class HttpCli;
 class TDescripForm;
 struct TDescripContext;
@@ -51,8 +52,8 @@ public:
     // fires.
     void Start();
 
-    // Another start of the program asked this one to show itself.
-    void OpenRequested();
+    // Another start of the program asked this one to show itself, handing over its launch.
+    void OpenRequested(const OpenRequest& launch = {});
 
 protected:
     bool event(QEvent* event) override;
@@ -82,7 +83,7 @@ private:
     void CreateHeadlineList();
     void CreateBottomBar();
     void CreateWaitPanel();
-    void CreateTrayIcon(const QString& caption);
+    void CreateTrayIcon();
     // The controls' signals to their handlers, and the Tab order.
     void ConnectControls();
     // Shows or hides the search row's label, field and button.
@@ -91,10 +92,13 @@ private:
     void DownBtClick();
     void FeedListResize();
     void TraySwitch(qintptr wParam);
-    void TrayIconClick();
+    void TrayIconClick(const QByteArray& activationToken);
+    void TrayAvailabilityChanged();
     void MinimizeBtClick();
 
     void Startup();
+    // Moves the window to its stored place, onto a screen when that place is on none.
+    void PlaceStoredOrigin();
     void StartTimerTimer();
     void FormCloseQuery();
     // Writes all settings; a failure is shown in an error box and the program goes on.
@@ -154,7 +158,7 @@ private:
     QLabel* WImage1 = nullptr;
     QLabel* WaitLabel = nullptr;
     TProgressCyl* ProgressBar = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
+    DesktopTray* TrayIcon = nullptr;
 
     QTimer* StartTimer = nullptr;
 
@@ -180,6 +184,8 @@ private:
     HttpCli* httpCli_ = nullptr;
     UpdateController* updateController_ = nullptr;
     bool closing_ = false;
+    // What the last start that asked for the window handed over, until the window is back.
+    OpenRequest pendingLaunch_;
     bool bodyReceived_ = false; // the current response delivered a body
     // The document, open from the load stage to the parse stage, with what was read of it
     // while it was parsed.

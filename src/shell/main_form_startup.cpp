@@ -5,11 +5,13 @@
 #include "common/program_texts.h"
 #include "common/qt_text.h"
 #include "common/support.h"
+#include "common/window_system.h"
 #include "config/open_address.h"
 #include "config/shortcuts.h"
 #include "feed/feed_tables.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
+#include "shell/desktop_tray.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 #include "shell/window_placement.h"
@@ -22,7 +24,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,8 +47,9 @@ void TMainForm::Start() {
     Values.PopupInfo = TPopups{};
     Values.PopupInfo.HomeUrl = DefaultHomeUrl();
     LaunchedWithWindows = AutostartEntryExists() ? 1 : 0;
-    if (LaunchedWithWindows == 1 && QSystemTrayIcon::isSystemTrayAvailable())
-        TrayIcon->show();
+    // Started at login, the program waits behind its icon, in a tray that is there or comes.
+    if (LaunchedWithWindows == 1)
+        TrayIcon->SetShown(true);
     Downloading = false;
     Values.DescripWindowOpen = false;
     PostWorkMessage(this, WorkMessage::Startup);
@@ -68,21 +70,12 @@ void TMainForm::Startup() {
     FillTopicCombo();
 
     // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
-    // onto the primary screen, so the window can always be reached and dragged.
+    // onto the primary screen, so the window can always be reached and dragged. Where the window
+    // system places windows itself (Wayland), only the size is restored.
     const TWindowPositions& bounds = Values.WindowPositions;
     resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
-    std::vector<ScreenRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->geometry();
-        screens.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    WindowOrigin origin{bounds.MainX, bounds.MainY};
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        origin = PlaceOnScreens(bounds.MainX, bounds.MainY, width(), TopPanel->height(), screens,
-                                {area.x(), area.y(), area.width(), area.height()});
-    }
-    move(origin.left, origin.top);
+    if (ProgramPlacesWindows())
+        PlaceStoredOrigin();
 
     if (IsFirstRun(settings.Version))
         FirstRun = 1;
@@ -100,13 +93,31 @@ void TMainForm::Startup() {
     FeedList->setFocus();
 }
 
+void TMainForm::PlaceStoredOrigin() {
+    const TWindowPositions& bounds = Values.WindowPositions;
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    WindowOrigin origin{bounds.MainX, bounds.MainY};
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->availableGeometry();
+        origin = PlaceOnScreens(bounds.MainX, bounds.MainY, width(), TopPanel->height(), screens,
+                                {area.x(), area.y(), area.width(), area.height()});
+    }
+    move(origin.left, origin.top);
+}
+
 void TMainForm::StartTimerTimer() {
     StartTimer->stop();
     if (LaunchedWithWindows != 0) {
         ShowWaitText(QString());
-        // Without a tray the window would be unreachable: it waits iconified instead.
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            showMinimized();
+        // No tray came during the wait: nothing could bring a hidden window back, so it shows.
+        if (!TrayIcon->Available()) {
+            TrayIcon->SetShown(false);
+            show();
+        }
     } else {
         show();
     }
@@ -136,11 +147,12 @@ void TMainForm::FillTopicCombo() {
     TopicCombo->setCurrentIndex(remembered >= 0 && remembered < TopicCombo->count() ? remembered : 0);
 }
 
-void TMainForm::OpenRequested() {
+void TMainForm::OpenRequested(const OpenRequest& launch) {
     if (isVisible()) {
         // Also an iconified window: it comes back normal and in front.
-        BringWindowBack(this);
+        BringWindowBack(this, launch);
     } else {
+        pendingLaunch_ = launch;
         PostWorkMessage(this, WorkMessage::TraySwitch, 1);
     }
 }
@@ -152,9 +164,13 @@ TSettings TMainForm::CurrentSettings() const {
     settings.SelTopic = SelTopic;
     settings.SelCountry = SelCountry;
     settings.WindowPositions = Values.WindowPositions;
-    // The main window's bounds as they are now, also while it hides in the tray.
-    settings.WindowPositions.MainX = x();
-    settings.WindowPositions.MainY = y();
+    // The main window's bounds as they are now, also while it hides in the tray. Where the
+    // window system places windows (Wayland), the program never learns where its window is:
+    // the stored place stays as it was.
+    if (ProgramPlacesWindows()) {
+        settings.WindowPositions.MainX = x();
+        settings.WindowPositions.MainY = y();
+    }
     settings.WindowPositions.MainW = width();
     settings.WindowPositions.MainH = height();
     settings.DateShown = Values.PopupInfo.DateShown;

@@ -4,11 +4,14 @@
 #include "common/qt_text.h"
 
 #include <QDir>
+#include <QList>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace quillfox {
 
@@ -17,8 +20,17 @@ namespace {
 // How long a second start keeps trying to reach the first one, which may still be starting.
 constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 250;
-// Nothing longer than the message plus a line break is ever read from a client.
-constexpr qint64 kMaxMessageLength = 64;
+// Nothing longer than the message with both tokens and a line break is ever read from a client.
+constexpr qint64 kMaxMessageLength = 64 + 2 * OpenRequest::kMaxTokenLength;
+constexpr char kTokenField[] = "XDG_ACTIVATION_TOKEN=";
+constexpr char kStartupIdField[] = "DESKTOP_STARTUP_ID=";
+
+// A token as launchers make them: printable ASCII without spaces, not too long.
+bool IsPlainToken(const QByteArray& value) {
+    if (value.isEmpty() || value.size() > OpenRequest::kMaxTokenLength)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
 
 QString UserRuntimeFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -28,6 +40,43 @@ QString UserRuntimeFolder() {
 }
 
 } // namespace
+
+OpenRequest OpenRequest::FromEnvironment() {
+    OpenRequest request;
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (IsPlainToken(token))
+        request.activationToken = token;
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (IsPlainToken(startupId))
+        request.startupId = startupId;
+    return request;
+}
+
+QByteArray OpenRequest::ToMessage() const {
+    QByteArray line(SingleInstance::kOpenMessage);
+    if (IsPlainToken(activationToken))
+        line += ' ' + QByteArray(kTokenField) + activationToken;
+    if (IsPlainToken(startupId))
+        line += ' ' + QByteArray(kStartupIdField) + startupId;
+    return line + '\n';
+}
+
+std::optional<OpenRequest> OpenRequest::FromMessage(const QByteArray& line) {
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.isEmpty() || fields.front() != SingleInstance::kOpenMessage)
+        return std::nullopt;
+    OpenRequest request;
+    // The value of `field` when it is `name` followed by a plain token.
+    const auto take = [](const QByteArray& field, const QByteArray& name, QByteArray& value) {
+        if (field.startsWith(name) && IsPlainToken(field.mid(name.size())))
+            value = field.mid(name.size());
+    };
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        take(fields[i], kTokenField, request.activationToken);
+        take(fields[i], kStartupIdField, request.startupId);
+    }
+    return request;
+}
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), folder_(folder.isEmpty() ? UserRuntimeFolder() : std::move(folder)) {}
@@ -47,7 +96,7 @@ QString SingleInstance::socketPath() const {
            ".socket";
 }
 
-SingleInstance::Role SingleInstance::Start() {
+SingleInstance::Role SingleInstance::Start(const OpenRequest& request) {
     lock_ = std::make_unique<QLockFile>(lockFilePath());
     // The lock lives as long as the program; only a dead owner makes it stale, never its age.
     lock_->setStaleLockTime(0);
@@ -56,7 +105,7 @@ SingleInstance::Role SingleInstance::Start() {
             errorText_ = "Error creating MUTEX.";
             return Role::Failed;
         }
-        NotifyRunningInstance();
+        NotifyRunningInstance(request);
         return Role::Second;
     }
 
@@ -81,20 +130,20 @@ void SingleInstance::AcceptConnections() {
                     client->abort();
                 return;
             }
-            const QByteArray line = client->readLine(kMaxMessageLength + 1).trimmed();
+            const QByteArray line = client->readLine(kMaxMessageLength + 1);
             client->disconnectFromServer();
-            if (line == kOpenMessage)
-                Q_EMIT openRequested();
+            if (const std::optional<OpenRequest> request = OpenRequest::FromMessage(line))
+                Q_EMIT openRequested(*request);
         });
     }
 }
 
-bool SingleInstance::NotifyRunningInstance() const {
+bool SingleInstance::NotifyRunningInstance(const OpenRequest& request) const {
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         QLocalSocket socket;
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(kConnectWaitMs)) {
-            socket.write(QByteArray(kOpenMessage) + '\n');
+            socket.write(request.ToMessage());
             const bool sent = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillfox {
+
+// What a later start hands to the running program besides the request to show itself: the
+// activation token its launcher gave it (Wayland, XDG_ACTIVATION_TOKEN) and the launch's startup
+// id (X11, DESKTOP_STARTUP_ID). With them the window system lets the running program raise its
+// window for the user; each is empty when the later start had none.
+struct OpenRequest {
+    QByteArray activationToken;
+    QByteArray startupId;
+
+    // The two values from the environment of this process, as its launcher set them. Read them
+    // before the application object exists: the X11 platform takes DESKTOP_STARTUP_ID away.
+    static OpenRequest FromEnvironment();
+    // The line a later start sends, and what the running program reads from it. A value that
+    // is not a plain token (printable ASCII without spaces, at most kMaxTokenLength bytes) is
+    // left out; a line that is not an open request gives nothing.
+    QByteArray ToMessage() const;
+    static std::optional<OpenRequest> FromMessage(const QByteArray& line);
+
+    static constexpr qsizetype kMaxTokenLength = 256;
+};
 
 // One running program per user: the first start holds a lock file and listens on a local
 // socket, both in the user's runtime folder and named after the program and the user. A later
@@ -26,8 +48,9 @@ public:
     explicit SingleInstance(QString folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock or hands over to the running instance. Call once, before any window shows.
-    Role Start();
+    // Takes the lock or hands over to the running instance, passing `request` on. Call once,
+    // before any window shows.
+    Role Start(const OpenRequest& request = {});
 
     QString errorText() const { return errorText_; }
     QString lockFilePath() const;
@@ -38,11 +61,11 @@ public:
 
 Q_SIGNALS:
     // Another start asked this instance to show itself (restore from the tray or come to the front).
-    void openRequested();
+    void openRequested(const quillfox::OpenRequest& request);
 
 private:
     void AcceptConnections();
-    bool NotifyRunningInstance() const;
+    bool NotifyRunningInstance(const OpenRequest& request) const;
 
     QString folder_;
     QString errorText_;

@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/window_system.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
@@ -39,6 +40,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -267,10 +269,14 @@ void TDescripForm::showEvent(QShowEvent* event) {
 }
 
 void TDescripForm::closeEvent(QCloseEvent* event) {
-    // Closing while enlarged keeps the bounds the user chose, not the screen's.
+    // Closing while enlarged keeps the bounds the user chose, not the screen's. Where the
+    // window system places windows (Wayland), the program never learns where its window is: the
+    // stored place stays as it was.
     const QRect bounds = enlarged_ && savedBounds_ ? *savedBounds_ : geometry();
-    context_.WindowPositions.DescrX = bounds.x();
-    context_.WindowPositions.DescrY = bounds.y();
+    if (ProgramPlacesWindows()) {
+        context_.WindowPositions.DescrX = bounds.x();
+        context_.WindowPositions.DescrY = bounds.y();
+    }
     context_.WindowPositions.DescrW = bounds.width();
     context_.WindowPositions.DescrH = bounds.height();
     enlarged_ = false;
@@ -409,16 +415,39 @@ void TDescripForm::OnLoadFinished(bool ok) {
 }
 
 void TDescripForm::ToggleEnlarged() {
+    // The window system maximises the window and brings it back where it can: a Wayland
+    // compositor, which does not let the program place its windows, and an X11 window manager,
+    // which keeps the window clear of panels. Only a bare X11 display leaves it to the program.
+    const bool windowSystemMaximizes = WindowSystemMaximizes();
     if (!enlarged_) {
         enlarged_ = true;
         savedBounds_ = geometry();
+        if (windowSystemMaximizes) {
+            showMaximized();
+            return;
+        }
         QScreen* screen = this->screen();
         setGeometry(screen != nullptr ? screen->availableGeometry() : geometry());
         return;
     }
     enlarged_ = false;
+    if (windowSystemMaximizes) {
+        showNormal();
+        savedBounds_.reset();
+        return;
+    }
     if (savedBounds_) {
         setGeometry(*savedBounds_);
+        savedBounds_.reset();
+    }
+}
+
+void TDescripForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window system may bring a maximised window back by itself (a key of the desktop's).
+    if (event->type() == QEvent::WindowStateChange && enlarged_ && !isMaximized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) != 0) {
+        enlarged_ = false;
         savedBounds_.reset();
     }
 }
@@ -479,9 +508,12 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContex
     context.DescripWindowOpen = true;
     form = new TDescripForm(context, owner);
     const TWindowPositions& positions = context.WindowPositions;
-    form->setGeometry(positions.DescrX, positions.DescrY,
-                      std::max(TDescripForm::MinClientWidth, positions.DescrW),
-                      std::max(TDescripForm::MinClientHeight, positions.DescrH));
+    const QSize size(std::max(TDescripForm::MinClientWidth, positions.DescrW),
+                     std::max(TDescripForm::MinClientHeight, positions.DescrH));
+    if (ProgramPlacesWindows())
+        form->setGeometry(QRect(QPoint(positions.DescrX, positions.DescrY), size));
+    else
+        form->resize(size);
     form->show();
     return form;
 }

@@ -73,7 +73,7 @@ public:
     void SaveBtClick();
 
     bool Enlarged() const { return enlarged_; }
-    // Enlarges to the screen's available area, or returns to the former bounds.
+    // Maximises the window (the screen's available area), or returns it to the former bounds.
     void ToggleEnlarged();
 
     // The title bar's close button (top right) and the vertical progress bar, shown only
@@ -99,6 +99,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -48,7 +48,8 @@ TEST(DesktopEntry, FileTextEscapesValues) {
                                        "Exec=\"/home/a b/back\\\\\\\\slash/quillfox\"\n"
                                        "Path=/home/a b/back\\\\slash/\n"
                                        "Icon=quillfox\n"
-                                       "Terminal=false\n");
+                                       "Terminal=false\n"
+                                       "StartupNotify=true\n");
     EXPECT_EQ(EscapeDesktopValue(" lead\ttab\nline"), "\\slead\\ttab\\nline");
 }
 

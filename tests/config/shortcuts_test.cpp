@@ -51,7 +51,7 @@ TEST_F(ShortcutsTest, CheckingWritesAFreshShortcutAndUncheckingRemovesIt) {
     ASSERT_TRUE(SetShortcut("Desktop", true, executable_, "/opt/quill fox/share/quillfox.png").Ok);
     EXPECT_EQ(ReadAll(link), "[Desktop Entry]\nType=Application\nName=Quillfox Reader\n"
                              "Exec=\"/opt/quill fox/bin/quillfox\"\nPath=/opt/quill fox/bin/\n"
-                             "Icon=/opt/quill fox/share/quillfox.png\nTerminal=false\n");
+                             "Icon=/opt/quill fox/share/quillfox.png\nTerminal=false\nStartupNotify=true\n");
     EXPECT_EQ(fs::status(link).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
     ASSERT_TRUE(SetShortcut("Desktop", false, executable_, "").Ok);
@@ -78,6 +78,8 @@ TEST_F(ShortcutsTest, AutostartIsWrittenOnlyWhenAbsentAndRemovedOnUncheck) {
     ASSERT_TRUE(SetAutostart(true, executable_).Ok);
     EXPECT_TRUE(AutostartEntryExists());
     EXPECT_NE(ReadAll(entry).find("Exec=\"/opt/quill fox/bin/quillfox\"\n"), std::string::npos);
+    // The start at login waits hidden: it shows no window that would end a launch feedback.
+    EXPECT_NE(ReadAll(entry).find("\nStartupNotify=false\n"), std::string::npos);
 
     // An entry that exists is recognised by its name alone and left as it is.
     ASSERT_TRUE(SetAutostart(true, "/moved/quillfox").Ok);

@@ -123,11 +123,9 @@ TEST(RegionBtCore, HoverPressAndReleaseFollowTheHotRegion) {
     RegionBtCore button;
     button.SetCursorHotHand(true);
     button.SetShowHotHint(true);
-    button.SetAnimateMouse(1);
     button.SetImages(ButtonImages(false));
 
     RegionBtActions a = button.MouseMove(0, 0, false); // magenta corner
-    EXPECT_TRUE(a.startLeaveTimer);
     EXPECT_EQ(button.State(), biNormal);
     EXPECT_FALSE(a.enterHot);
 
@@ -136,14 +134,11 @@ TEST(RegionBtCore, HoverPressAndReleaseFollowTheHotRegion) {
     EXPECT_TRUE(a.enterHot);
     EXPECT_EQ(a.cursor, RegionBtActions::Cursor::Hand);
     EXPECT_EQ(a.hint, RegionBtActions::Hint::On);
-    EXPECT_FALSE(a.startLeaveTimer);
 
     a = button.MouseDown(true, 5, 5);
     EXPECT_EQ(button.State(), biPush);
-    EXPECT_EQ(a.movePointerBy, 1);
     a = button.MouseUp(true, 5, 6);
     EXPECT_TRUE(a.click);
-    EXPECT_EQ(a.movePointerBy, -1);
     button.SetState(biOver);
     EXPECT_EQ(FaceColor(button), (RgbColor{20, 20, 20}));
 
@@ -166,7 +161,7 @@ TEST(RegionBtCore, OnlyTheLeftButtonAloneShowsThePushedLook) {
 TEST(RegionBtCore, PressOutsideTheHotRegionDoesNothing) {
     RegionBtCore button;
     button.SetImages(ButtonImages(false));
-    EXPECT_EQ(button.MouseDown(true, 0, 0).movePointerBy, 0);
+    EXPECT_FALSE(button.MouseDown(true, 0, 0).repaint);
     EXPECT_EQ(button.State(), biNormal);
     EXPECT_FALSE(button.MouseUp(true, 0, 0).click);
     EXPECT_FALSE(button.MouseUp(false, 5, 5).click);
@@ -233,19 +228,19 @@ TEST(RegionBtCore, ClipImageNarrowsTheHotRegion) {
     EXPECT_TRUE(button.MouseUp(true, 11, 10).click);
 }
 
-TEST(RegionBtCore, LeaveCheckReturnsToNormalOutsideTheHotRegion) {
+TEST(RegionBtCore, LeavingTheButtonReturnsToNormal) {
     RegionBtCore button;
     button.SetShowHotHint(true);
     button.SetImages(ButtonImages(false));
     button.MouseMove(5, 5, false);
-    EXPECT_FALSE(button.LeaveCheck(6, 6).stopLeaveTimer);
-    const RegionBtActions a = button.LeaveCheck(100, 100);
-    EXPECT_TRUE(a.stopLeaveTimer);
+    const RegionBtActions a = button.MouseLeave();
     EXPECT_TRUE(a.leaveHot);
     EXPECT_EQ(a.hint, RegionBtActions::Hint::Off);
     EXPECT_EQ(a.cursor, RegionBtActions::Cursor::Default);
     EXPECT_EQ(button.State(), biNormal);
-    EXPECT_FALSE(button.LeaveTimerRunning());
+    EXPECT_FALSE(button.Hot());
+    // A second leave changes nothing more.
+    EXPECT_FALSE(button.MouseLeave().leaveHot);
 }
 
 TEST(RegionBtCore, ChangingTheKeyColourRebuildsTheRegions) {

@@ -68,7 +68,8 @@ private:
 
     QColor Shown(QPoint at) { return window_->grab().toImage().pixelColor(button_->pos() + at); }
 
-    // Moves the real pointer as well as sending the move: the leave timer reads the real one.
+    // Moves the real pointer as well as sending the move: the display's enter and leave events
+    // follow the real one.
     static void Hover(QWidget* widget, QPoint at) {
         const QPoint global = widget->mapToGlobal(at);
         QCursor::setPos(global);
@@ -139,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(left.count(), 1);
     }
 
+    // The button never moves the pointer (a Wayland client cannot): it stays where the user put it.
     void pressAndReleaseInsideClickOnceAndEndOver() {
-        button_->SetAnimateMouse(1);
         QSignalSpy clicks(button_, &TRegionBt::OnClick);
         const QPoint inside(12, 5);
         QCursor::setPos(button_->mapToGlobal(inside));
@@ -149,11 +150,11 @@ private Q_SLOTS:
 
         QTest::mousePress(button_, Qt::LeftButton, {}, inside);
         QCOMPARE(button_->State(), int(biPush));
-        QCOMPARE(QCursor::pos(), start + QPoint(0, 1)); // nudged down while pressed
         QTest::mouseRelease(button_, Qt::LeftButton, {}, inside);
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(button_->State(), int(biOver));
-        QCOMPARE(QCursor::pos(), start); // and back where it started
+        QTest::qWait(50); // a pointer move would have arrived by now
+        QCOMPARE(QCursor::pos(), start);
     }
 
     void onlyPixelsInMaskAndClipClick() {
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QWindow* window = window_->windowHandle();
         const QPoint local = button_->mapTo(window_, QPoint(6, 6));
         const QPoint global = window_->mapToGlobal(local);
-        // The leave timer reads the real pointer: put it where the events say it is.
+        // The display's own pointer events agree with the ones sent below.
         QCursor::setPos(global);
         QTRY_COMPARE(button_->State(), int(biOver));
         QSignalSpy clicks(button_, &TRegionBt::OnClick);
@@ -212,14 +213,25 @@ private Q_SLOTS:
         QCOMPARE(Shown({5, 5}), kNormal);
     }
 
-    void leaveTimerCatchesAPointerThatJumpedAway() {
+    void aPointerThatJumpsAwayLeavesTheButtonNormal_data() {
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("elsewhere in the window") << QPoint(5, 50);
+        QTest::newRow("out of the window") << QPoint(400, 300);
+    }
+
+    // The pointer leaves without any mouse move reaching the button outside its hot region:
+    // the window system's leave event ends the hover.
+    void aPointerThatJumpsAwayLeavesTheButtonNormal() {
+        QFETCH(QPoint, to);
         QSignalSpy left(button_, &TRegionBt::OnMouseLeaveHot);
         Hover(button_, QPoint(7, 6));
         QTRY_COMPARE(button_->State(), int(biOver));
-        // The pointer leaves without any mouse move reaching the button.
-        QCursor::setPos(window_->mapToGlobal(QPoint(5, 50)));
+        QCOMPARE(button_->cursor().shape(), Qt::PointingHandCursor);
+        QCursor::setPos(window_->mapToGlobal(to));
         QTRY_COMPARE(button_->State(), int(biNormal));
         QCOMPARE(left.count(), 1);
+        QCOMPARE(button_->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!button_->HintEnabled());
     }
 
     void hotRegionFollowsTheButtonWhenItMoves() {

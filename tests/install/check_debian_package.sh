@@ -30,9 +30,15 @@ field() { dpkg-deb -f "$package" "$1"; }
 [[ $(field Maintainer) == *"@"*".example>" ]] || fail "maintainer: $(field Maintainer)"
 [[ $(field Section) == web ]] || fail "section: $(field Section)"
 depends=$(field Depends)
-for library in libqt6webenginewidgets6 libqt6widgets6 libcurl4 libxml2 libsodium23 libc6 qt6-qpa-plugins; do
+# The X11 platform plugin comes with libqt6gui6 and the SVG icon plugins with libqt6svg6, both
+# loaded at run time; qt6-qpa-plugins holds only the VNC and touch plugins, which are never used.
+for library in libqt6webenginewidgets6 libqt6widgets6 libqt6gui6 libqt6svg6 libqt6dbus6 libcurl4 libxml2 \
+  libsodium23 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+[[ $depends != *qt6-qpa-plugins* ]] || fail "Depends names qt6-qpa-plugins, which is never loaded: $depends"
+# Without the Wayland platform plugin a Wayland session falls back to Xwayland.
+[[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [[ -n $(field Description) ]] || fail "no description"
 
 # --- Contents: the installed files under /usr ---

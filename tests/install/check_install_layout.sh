@@ -59,7 +59,10 @@ if has quillfox; then
   desktop="$share/applications/$id.desktop"
   findings=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $findings"
   [[ -z $findings ]] || fail "desktop-file-validate has remarks: $findings"
-  for line in "Exec=quillfox" "Icon=$id" "Categories=Network;News;Feed;" "Type=Application"; do
+  # StartupNotify: launchers hand the program a startup id or an activation token, with which
+  # a second start brings the running program's window to the front.
+  for line in "Exec=quillfox" "Icon=$id" "Categories=Network;News;Feed;" "Type=Application" \
+    "StartupNotify=true"; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
   done
   for key in Name GenericName Comment StartupWMClass; do

@@ -259,8 +259,8 @@ private Q_SLOTS:
     }
 
     // With the autostart entry present every start is a tray start: the window waits hidden with
-    // the wait text, the timer is the long one, and the start topic is fetched when it fires
-    // while the window stays in the tray.
+    // the wait text, the timer is the long one, and the start topic is fetched when it fires.
+    // No tray came during the wait here: the window shows, since nothing could bring it back.
     void theAutostartEntryMakesTheStartATrayStart() {
         QVERIFY(SetAutostart(true, QCoreApplication::applicationFilePath().toStdString()).Ok);
         WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=0\n");
@@ -273,7 +273,8 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
         timer->start(1); // what the ten seconds would bring, without the wait
         QTRY_COMPARE_WITH_TIMEOUT(Control<QTreeWidget>(form, "FeedList")->topLevelItemCount(), 3, 5000);
-        QVERIFY(!form.isVisible() || form.isMinimized());
+        QTRY_VERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
         QVERIFY(Control<QFrame>(form, "WaitPanel")->isHidden());
     }
 

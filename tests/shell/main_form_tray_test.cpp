@@ -75,8 +75,8 @@ void VerifyFlight(const QList<QRect>& places, const QRect& from, const QRect& to
 class MainFormTrayTest : public QObject {
     Q_OBJECT
 
-    // One tray host for all tests that need one, started by the first of them: Qt does not
-    // notice a second tray host that appears after the first one went.
+    // One tray host for all tests that need one, started by the first of them (a tray that goes
+    // and comes is window_manager_test's matter).
     std::unique_ptr<test::TrayHost> tray_;
     // Every window knows its settings file from its creation: it lies in this temporary home.
     std::unique_ptr<test::XdgHome> home_;

@@ -1,7 +1,9 @@
+#include "shell/single_instance.h"
 #include "support/xdg_home.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,14 @@ namespace {
 // Runs the helper program, which starts the way the reader does.
 class Instance {
 public:
-    explicit Instance(const QStringList& arguments = {}) {
+    // `environment` holds NAME=VALUE entries added to the test's own.
+    explicit Instance(const QStringList& arguments = {}, const QStringList& environment = {}) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.remove("XDG_ACTIVATION_TOKEN");
+        variables.remove("DESKTOP_STARTUP_ID");
+        for (const QString& variable : environment)
+            variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        process_.setProcessEnvironment(variables);
         process_.setProgram(QUILLFOX_SINGLE_INSTANCE_HELPER);
         process_.setArguments(arguments);
         process_.start();
@@ -92,6 +101,62 @@ TEST_F(SingleInstanceTest, LockOfACrashedInstanceDoesNotBlockTheNextStart) {
     Instance second;
     EXPECT_EQ(second.ExitCode(), 2);
     EXPECT_EQ(next.NextLine(), "open requested");
+}
+
+struct LaunchCase {
+    const char* name;
+    QStringList environment; // of the second start
+    const char* heard;       // what the first start hears
+};
+
+class SingleInstanceLaunchTest : public SingleInstanceTest,
+                                 public ::testing::WithParamInterface<LaunchCase> {};
+
+// A second start hands its launcher's activation token and startup id over; values that are not
+// plain tokens are left out, and the request to show still arrives.
+TEST_P(SingleInstanceLaunchTest, SecondStartHandsItsLaunchOver) {
+    Instance first;
+    ASSERT_EQ(first.NextLine(), "first");
+    Instance second({}, GetParam().environment);
+    EXPECT_EQ(second.ExitCode(), 2);
+    EXPECT_EQ(first.NextLine(), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, SingleInstanceLaunchTest,
+    ::testing::Values(
+        LaunchCase{"Both",
+                   {"XDG_ACTIVATION_TOKEN=kwin-7f3a", "DESKTOP_STARTUP_ID=host;1;x_TIME99"},
+                   "open requested token kwin-7f3a startup id host;1;x_TIME99"},
+        LaunchCase{"TokenOnly",
+                   {"XDG_ACTIVATION_TOKEN=gnome-shell/quillfox/7-0-host_TIME5"},
+                   "open requested token gnome-shell/quillfox/7-0-host_TIME5"},
+        LaunchCase{"EmptyValues", {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID="}, "open requested"},
+        LaunchCase{"TokenWithABlank", {"XDG_ACTIVATION_TOKEN=two words"}, "open requested"},
+        LaunchCase{"TokenTooLong", {"XDG_ACTIVATION_TOKEN=" + QString(257, 'a')}, "open requested"},
+        LaunchCase{
+            "TokenWithAControlCharacter", {QStringLiteral("DESKTOP_STARTUP_ID=a\tb")}, "open requested"}),
+    [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
+
+// What arrives on the socket is read as a request only when it is one; a stray client changes
+// nothing, and a field that is not a plain token is dropped.
+TEST(OpenRequestTest, OnlyWellFormedRequestsAreRead) {
+    EXPECT_FALSE(OpenRequest::FromMessage("Hello\n"));
+    EXPECT_FALSE(OpenRequest::FromMessage(""));
+    EXPECT_FALSE(OpenRequest::FromMessage("OpenQuillfoxAndMore\n"));
+    const std::optional<OpenRequest> plain = OpenRequest::FromMessage("OpenQuillfox\n");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->activationToken.isEmpty() && plain->startupId.isEmpty());
+    const std::optional<OpenRequest> odd =
+        OpenRequest::FromMessage("OpenQuillfox XDG_ACTIVATION_TOKEN=\x01x OTHER=1 DESKTOP_STARTUP_ID=id\n");
+    ASSERT_TRUE(odd);
+    EXPECT_TRUE(odd->activationToken.isEmpty());
+    EXPECT_EQ(odd->startupId, "id");
+    const OpenRequest both{"token-1", "id_TIME7"};
+    const std::optional<OpenRequest> read = OpenRequest::FromMessage(both.ToMessage());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->activationToken, both.activationToken);
+    EXPECT_EQ(read->startupId, both.startupId);
 }
 
 TEST_F(SingleInstanceTest, AnUnusableLockFolderIsReported) {

@@ -2,6 +2,7 @@
 // driven with the display's real pointer: what synthetic events cannot show, because the window
 // manager takes part.
 
+#include "shell/desktop_tray.h"
 #include "shell/main_form.h"
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
@@ -12,6 +13,7 @@
 #include "support/tray_host.h"
 #include "support/xdg_home.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,11 +36,15 @@ bool NormalActiveInFront(QWidget& window) {
 
 QString Describe(QWidget& window) {
     return QStringLiteral("visible %1, minimized %2, state %3, active %4, focus window %5")
-        .arg(window.isVisible())
-        .arg(window.isMinimized())
-        .arg(int(window.windowState()))
-        .arg(window.isActiveWindow())
-        .arg(QGuiApplication::focusWindow() == window.windowHandle());
+               .arg(window.isVisible())
+               .arg(window.isMinimized())
+               .arg(int(window.windowState()))
+               .arg(window.isActiveWindow())
+               .arg(QGuiApplication::focusWindow() == window.windowHandle()) +
+           " aw=" +
+           (QApplication::activeWindow() ? QApplication::activeWindow()->objectName() + "/" +
+                                               QApplication::activeWindow()->metaObject()->className()
+                                         : QString("none"));
 }
 
 // Shows the main window and presses its Minimize, which iconifies it while no tray runs.
@@ -50,8 +56,11 @@ bool ShowThenIconify(TMainForm& form) {
     return QTest::qWaitFor([&form] { return form.isMinimized(); });
 }
 
-// Presses the main window's Minimize while a tray runs: the window hides behind its icon.
+// Presses the main window's Minimize while a tray runs: the window hides behind its icon. The
+// window learns of the tray from the display's events; it is waited for first.
 bool HideToTray(TMainForm& form) {
+    if (!QTest::qWaitFor([&form] { return form.findChild<DesktopTray*>()->Available(); }))
+        return false;
     PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
     return QTest::qWaitFor([&form] { return !form.isVisible(); }) &&
            Control<QSystemTrayIcon>(form, "TrayIcon")->isVisible();
@@ -148,6 +157,31 @@ private Q_SLOTS:
         QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
         QVERIFY(!icon->isVisible());
     }
+    // The X11 tray is watched for the whole run: when it goes while the window hides in it, the
+    // window comes back; a tray that starts later takes the icon again.
+    void aTrayThatGoesBringsTheWindowBackAndTheNextOneIsUsed() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a system tray is running on this display");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto tray = std::make_unique<test::TrayHost>();
+        QVERIFY(tray->Running());
+        QVERIFY(HideToTray(form));
+        tray.reset();
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+        QVERIFY(!Control<QSystemTrayIcon>(form, "TrayIcon")->isVisible());
+
+        test::TrayHost next;
+        QVERIFY(next.Running());
+        QVERIFY(HideToTray(form));
+        auto* icon = Control<QSystemTrayIcon>(form, "TrayIcon");
+        // The new tray has taken the icon in: it has its place there.
+        QTRY_VERIFY(!icon->geometry().topLeft().isNull());
+        QVERIFY(test::ClickAt(icon->geometry().center()));
+        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+    }
+
     void iconifiedRestoredByTheWindowManagerThenHiddenToATrayComesBackNormal_data() {
         QTest::addColumn<QString>("restore");
         QTest::newRow("activation request") << QStringLiteral("windowactivate");

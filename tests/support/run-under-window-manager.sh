@@ -1,39 +1,22 @@
 #!/usr/bin/env bash
 # Runs a command on an X display of its own (Xvfb) managed by a real EWMH window manager
 # (openbox), for tests of what only a window manager does: moving a window for the program,
-# iconifying and restoring it, and the clicks it takes for itself. The display, the window
-# manager and their temporary home go when the command ends; its exit status is returned.
+# iconifying and restoring it, and the clicks it takes for itself. The command also gets a
+# private session bus of its own (for a StatusNotifierItem tray). The display, the window
+# manager, the bus and their temporary home go when the command ends; its exit status is
+# returned.
 set -euo pipefail
+source "$(dirname "$0")/session-support.sh"
 
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
+export DISPLAY=$x11_display
 
 # openbox runs its startup command once it manages the display.
 mkdir -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  [ -e "$work/ready" ] && break
-  sleep 0.1
-done
-[ -e "$work/ready" ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+pids+=($!)
+wait_for openbox test -e "$work/ready"
 
+start_session_bus
 "$@"

@@ -46,7 +46,6 @@ TRegionBt* Button(QWidget* parent, QPoint at, const RegionButtonPictures& pictur
     UsePictures(button, pictures);
     button->SetShowHotHint(true);
     button->SetCursorHotHand(true);
-    button->SetAnimateMouse(1);
     if (state == biDisable)
         button->setEnabled(false);
     else if (state != biNormal)
