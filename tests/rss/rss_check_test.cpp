@@ -192,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepairElementTextTest,
                                          TextCase{"<![CDATA[a]]>&lt;<![CDATA[b]]>", "<![CDATA[a<b]]>"},
                                          TextCase{"&amp;amp;#1", "&amp;amp;#1"}, TextCase{"", ""}));
 
+// Openers that no "]]>" closes lose their "<!" and stay as text, however many there are; one
+// closer takes everything before it from the first opener on.
+TEST(RepairElementTextTest, TakesOpenersWithoutACloserAsText) {
+    std::string openers;
+    std::string asText;    // what the repair makes of them without a closer
+    std::string asSection; // and what it makes of them as one section's content
+    for (int i = 0; i < 5000; ++i) {
+        openers += "<![CDATA[a&amp;b ";
+        asText += "[CDATA[a&b ";
+        asSection += i == 0 ? "a&b " : "<![CDATA[a&b ";
+    }
+    // Compared as truth values: a difference would fill the log with the texts.
+    EXPECT_TRUE(rss_check_detail::RepairElementText(openers) == "<![CDATA[" + asText + "]]>");
+    EXPECT_TRUE(rss_check_detail::RepairElementText(openers + "]]>" + openers) ==
+                "<![CDATA[" + asSection + asText + "]]>");
+}
+
 TEST(AppendWithSpaceTest, PutsOneSpaceBetweenPieces) {
     std::string line;
     rss_check_detail::AppendWithSpace(line, "a");
