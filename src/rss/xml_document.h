@@ -117,7 +117,11 @@ class XmlDocument {
 public:
     // Parses a document text strictly (no recovery), without network access, DTD
     // loading or entity substitution, honouring the encoding of the XML declaration; all text
-    // comes out as UTF-8. Empty when the text is not a well-formed document.
+    // comes out as UTF-8. Empty when the text is not a well-formed document, and for what
+    // would make the parser's work grow faster than the text: a declaration in the DTD's
+    // internal subset, a start tag with more than kMostAttributesInATag attributes, more than
+    // 256 namespace declarations in scope, or an encoding in which markup bytes may stand for
+    // other characters (see MarkupGate).
     static std::optional<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;
