@@ -369,6 +369,22 @@ TEST(ApplyUpdateInfo, HugeNoticesAreCutToAReadableLength) {
     EXPECT_LT(prompt.size(), 200u);
 }
 
+// A [Home] section repeated right after the first is not read: its message is not shown and its
+// address not opened, as when other sections stand between.
+TEST(ApplyUpdateInfo, ARepeatedSectionIsNotReadWhereverItStands) {
+    for (const std::string between : {"", "[Other]\nKey=1\n"}) {
+        const auto source =
+            ParseUpdateInfo("[Signature]\nName=Quillfox\n[Updates]\nBuild=010000\n[Home]\n"
+                            "Url=https://home.example\n" +
+                            between + "[Home]\nPopupMsg=Hostile\nPopupUrl=https://x.example\n");
+        const TUpdateInfoResult result = ApplyUpdateInfo(*source, "Quillfox", "010000", Fresh(), kToday);
+        EXPECT_EQ(result.Popups.HomeUrl, "https://home.example") << between;
+        EXPECT_EQ(result.Popups.PopupMsg, "") << between;
+        EXPECT_EQ(result.Popups.PopupUrl, "") << between;
+        EXPECT_TRUE(result.Actions.empty()) << between;
+    }
+}
+
 TEST(UpdateInfoUrl, BuiltInAddressIsHttps) {
     const char* overridden = std::getenv("QUILLFOX_UPDATE_URL");
     const std::string saved = overridden != nullptr ? overridden : "";
