@@ -3,6 +3,7 @@
 # (openbox), for tests of what only a window manager does: moving a window for the program,
 # iconifying and restoring it, and the clicks it takes for itself. The display, the window
 # manager and their temporary home go when the command ends; its exit status is returned.
+# QUILLFOX_TEST_SCREEN sets the screen (width x height x depth; 1600x1200x24 unless given).
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -16,7 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${QUILLFOX_TEST_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
