@@ -28,6 +28,7 @@ using rss_blocks::NoLines;
 using rss_elements::ElementNormalizer;
 using rss_lines::Line;
 using rss_lines::RestLines;
+using rss_lines::StoppableLines;
 using rss_lines::TextLines;
 using rss_lines::VectorLines;
 constexpr auto npos = std::string_view::npos;
@@ -62,11 +63,13 @@ enum class HeaderState {
 
 // Takes the lines before the rss element, the rss start tag and the channel start tag from
 // Source into Header; the lines after them when the channel start tag was found complete.
-std::optional<RestLines> SplitRssHeader(TextLines source, std::vector<Line>& header, Arena& arena) {
+std::optional<RestLines> SplitRssHeader(TextLines source, std::vector<Line>& header, Arena& arena,
+                                        const std::stop_token& stop) {
     HeaderState state = HeaderState::BeforeRss;
     std::string accumulated;
     Line line;
     while (state != HeaderState::Done && source.Next(line)) {
+        StopIfAsked(stop);
         if (line.empty())
             continue; // dropped with the lines before it
         if (state == HeaderState::BeforeRss) {
@@ -178,12 +181,13 @@ void AppendWithSpace(std::string& accumulated, std::string_view piece) {
 } // namespace rss_check_detail
 
 RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
-                             const StreamBytesDone& bytesDone, const ItemBlocksFound& itemBlocks) {
+                             const StreamBytesDone& bytesDone, const ItemBlocksFound& itemBlocks,
+                             const std::stop_token& stop) {
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
     std::vector<Line> header;
-    const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena);
+    const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena, stop);
     if (!rest)
         return RepairResult::InvalidFormat;
     // The items come last in the document but must be cut out before the image and the
@@ -192,12 +196,12 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     // so the rebuilt items never have to be held.
     std::vector<Line> outsideItems;
     DroppedBlocks droppedItems;
-    ExtractBlocks("item", *rest, outsideItems, droppedItems);
+    ExtractBlocks("item", StoppableLines(*rest, stop), outsideItems, droppedItems);
     std::vector<std::string> image;
     const RepairedLineSink keepImage = [&image](std::string_view line) { image.emplace_back(line); };
     BlockNormalizer imageBlocks("image", ImageTags, keepImage);
     std::vector<Line> outside;
-    ExtractBlocks("image", VectorLines(outsideItems), outside, imageBlocks);
+    ExtractBlocks("image", StoppableLines(VectorLines(outsideItems), stop), outside, imageBlocks);
     std::vector<std::string> channel;
     ElementNormalizer().Normalize(ChannelTags, outside,
                                   [&channel](Line line) { channel.emplace_back(line); });
@@ -227,7 +231,7 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     };
     BlockNormalizer items("item", ItemTags, output, bytesDone ? std::function<void(Line)>(passed) : nullptr);
     NoLines notItems;
-    ExtractBlocks("item", *rest, notItems, items);
+    ExtractBlocks("item", StoppableLines(*rest, stop), notItems, items);
     output("</channel>");
     output("</rss>");
     return RepairResult::Repaired;

@@ -4,9 +4,13 @@
 // channel start tag, and a list of lines already cut. Each hands out views, one line per
 // call of Next, and false once it has none left; a copy reads the same lines again.
 
+#include "rss/reading_stop.h"
+
 #include <cstddef>
 #include <cstring>
+#include <stop_token>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillfox::rss_lines {
@@ -125,6 +129,24 @@ public:
 private:
     const std::vector<Line>& lines_;
     std::size_t next_ = 0;
+};
+
+// Another source of lines, that gives up (FeedReadingStopped) before a line once its stop
+// token asks it to.
+template <typename Source>
+class StoppableLines {
+public:
+    StoppableLines(Source source, std::stop_token stop)
+        : source_(std::move(source)), stop_(std::move(stop)) {}
+
+    bool Next(Line& line) {
+        StopIfAsked(stop_);
+        return source_.Next(line);
+    }
+
+private:
+    Source source_;
+    std::stop_token stop_;
 };
 
 } // namespace quillfox::rss_lines

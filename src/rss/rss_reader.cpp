@@ -197,6 +197,7 @@ struct ChannelReading {
     // its record is made from that, by the same rules.
     std::optional<XmlNode> takenItem;
     XmlTakenContent takenContent;
+    std::stop_token stop; // asked before each child is taken
 
     // Asked of every element the parser starts outside a taken item.
     XmlTakenContent* TakeContent(const XmlNode& element) {
@@ -242,6 +243,7 @@ struct ChannelReading {
     void TakeUpTo(const std::optional<XmlNode>& last, bool mayHoldCdataRefs) {
         std::optional<XmlNode> next = lastTaken ? lastTaken->FollowingNode() : channel->FirstChild();
         while (next) {
+            StopIfAsked(stop);
             const XmlNode node = *next;
             Take(node, mayHoldCdataRefs);
             lastTaken = node;
@@ -339,13 +341,15 @@ namespace {
 // A parser that reads the channel as it goes.
 class ChannelParser {
 public:
-    ChannelParser()
+    explicit ChannelParser(const std::stop_token& stop = {})
         : reading_(std::make_shared<ChannelReading>()),
           parser_(
               [this](const XmlNode& element) {
                   reading_->ElementEnded(element, parser_.MayHoldCdataCharRefs());
               },
-              [this](const XmlNode& element) { return reading_->TakeContent(element); }) {}
+              [this](const XmlNode& element) { return reading_->TakeContent(element); }, stop) {
+        reading_->stop = stop;
+    }
     ChannelParser(const ChannelParser&) = delete;
     ChannelParser& operator=(const ChannelParser&) = delete;
 
@@ -377,13 +381,14 @@ private:
 
 } // namespace
 
-LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone) {
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone,
+                    const std::stop_token& stop) {
     LoadResult result;
     // The repaired lines go to the parser as the repair makes them.
-    ChannelParser parser;
+    ChannelParser parser(stop);
     result.repair = RepairRssStream(
         body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone,
-        [&parser](std::size_t itemBlocks) { parser.ExpectItems(itemBlocks); });
+        [&parser](std::size_t itemBlocks) { parser.ExpectItems(itemBlocks); }, stop);
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = TOutcome::Failure(ProcessingErrorMessage(), MessageKind::Information);
@@ -407,13 +412,15 @@ LoadResult OpenFeedText(std::string_view text) {
     return result;
 }
 
-ParseResult ParseFeed(LoadResult& loaded) {
-    if (loaded.channelReading)
+ParseResult ParseFeed(LoadResult& loaded, const std::stop_token& stop) {
+    if (loaded.channelReading) {
+        loaded.channelReading->stop = stop;
         return FinishChannelReading(*loaded.document, *loaded.channelReading);
-    return ParseFeed(*loaded.document);
+    }
+    return ParseFeed(*loaded.document, stop);
 }
 
-ParseResult ParseFeed(XmlDocument& document) {
+ParseResult ParseFeed(XmlDocument& document, const std::stop_token& stop) {
     ParseResult result;
     result.head.Encoding = document.Encoding();
     const std::optional<XmlNode> root = document.DocumentElement();
@@ -426,6 +433,7 @@ ParseResult ParseFeed(XmlDocument& document) {
         return result;
     }
     ChannelReading reading;
+    reading.stop = stop;
     for (const XmlNode& child : root->Children()) {
         if (child.LocalName() == "channel") {
             reading.channel = child;

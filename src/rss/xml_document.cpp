@@ -1,6 +1,7 @@
 #include "rss/xml_document.h"
 
 #include "rss/markup_gate.h"
+#include "rss/reading_stop.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
@@ -410,7 +411,9 @@ constexpr std::size_t kChunkSize = 32 * 1024;
 
 class XmlLineParser::PushParser {
 public:
-    PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent) {
+    PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent,
+               std::stop_token stop)
+        : stop_(std::move(stop)) {
         watch_.elementEnded = std::move(elementEnded);
         watch_.takeContent = std::move(takeContent);
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
@@ -452,8 +455,10 @@ public:
             const std::size_t take = std::min(room, text.size());
             pending_.append(text.substr(0, take));
             text.remove_prefix(take);
-            if (pending_.size() == kChunkSize)
+            if (pending_.size() == kChunkSize) {
+                StopIfAsked(stop_);
                 Push(false);
+            }
         }
     }
 
@@ -482,6 +487,7 @@ private:
 
     ParserWatch watch_;
     MarkupGate gate_{MarkupBytesAreThemselves};
+    std::stop_token stop_;
     ParserContextPtr context_;
     std::string pending_;
     bool ok_ = true;
@@ -758,8 +764,9 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-XmlLineParser::XmlLineParser(ElementEnded elementEnded, ContentTaker takeContent)
-    : parser_(std::make_unique<PushParser>(std::move(elementEnded), std::move(takeContent))) {}
+XmlLineParser::XmlLineParser(ElementEnded elementEnded, ContentTaker takeContent, std::stop_token stop)
+    : parser_(
+          std::make_unique<PushParser>(std::move(elementEnded), std::move(takeContent), std::move(stop))) {}
 XmlLineParser::~XmlLineParser() = default;
 
 void XmlLineParser::AddLine(std::string_view line) {

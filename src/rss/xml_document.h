@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -239,7 +240,10 @@ public:
     // no nodes below the element; it stays in the document, empty, and is ended as any other.
     using ContentTaker = std::function<XmlTakenContent*(const XmlNode& element)>;
 
-    explicit XmlLineParser(ElementEnded elementEnded = {}, ContentTaker takeContent = {});
+    // `stop` may end AddLine before each piece the parser takes (FeedReadingStopped,
+    // reading_stop.h).
+    explicit XmlLineParser(ElementEnded elementEnded = {}, ContentTaker takeContent = {},
+                           std::stop_token stop = {});
     XmlLineParser(const XmlLineParser&) = delete;
     XmlLineParser& operator=(const XmlLineParser&) = delete;
     ~XmlLineParser();

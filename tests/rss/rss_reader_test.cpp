@@ -106,6 +106,33 @@ TEST(ReadFeedTest, ADescriptionOfOpenersWithoutACloserIsRead) {
     EXPECT_EQ(std::string_view((*reading.items)[0].Description), text.substr(0, text.size() - 1));
 }
 
+// A reading nobody waits for any more gives up at its next line once asked to: before it
+// begins, or while the items are repaired and parsed.
+TEST(ReadFeedTest, AReadingAskedToStopGivesUp) {
+    std::string feed = "<rss><channel><title>T</title>\n";
+    while (feed.size() < (3 << 20))
+        feed += "<item><title>A title</title><description>A description</description></item>\n";
+    feed += "</channel></rss>";
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(LoadFeed(feed, {}, stopped.get_token()), FeedReadingStopped);
+    std::stop_source midway;
+    std::size_t heard = 0;
+    EXPECT_THROW(LoadFeed(
+                     feed,
+                     [&](std::size_t) {
+                         ++heard;
+                         midway.request_stop();
+                     },
+                     midway.get_token()),
+                 FeedReadingStopped);
+    EXPECT_EQ(heard, 1u);
+    std::optional<XmlDocument> document = XmlDocument::Parse(feed);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_THROW(ParseFeed(*document, stopped.get_token()), FeedReadingStopped);
+    EXPECT_EQ(ParseFeed(*document).items->size(), ReadFeed(feed).items->size());
+}
+
 TEST(ParseFeedTest, ReportsADocumentThatIsNoRssInAPlainBox) {
     const ParseResult notRss = ParseText("<feed><channel/></feed>");
     EXPECT_EQ(notRss.outcome.Message, "Selected file is not a valid RSS file.");
