@@ -41,15 +41,16 @@ protected:
 
 private:
     void FitTheScreen() {
+        const QRect screenRoom = screen()->availableGeometry();
         // The window manager's frame as far as it is known, and never less than the allowance.
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        const QMargins frame(std::max(inner.left() - outer.left(), kFrameAllowance.left()),
-                             std::max(inner.top() - outer.top(), kFrameAllowance.top()),
-                             std::max(outer.right() - inner.right(), kFrameAllowance.right()),
-                             std::max(outer.bottom() - inner.bottom(), kFrameAllowance.bottom()));
-        const QRect room = screen()->availableGeometry().marginsRemoved(frame);
-        const auto fits = [this, &room] { return width() <= room.width() && height() <= room.height(); };
+        const QRect framed = frameGeometry();
+        const QRect client = geometry();
+        const QMargins frame(std::max(client.left() - framed.left(), kFrameAllowance.left()),
+                             std::max(client.top() - framed.top(), kFrameAllowance.top()),
+                             std::max(framed.right() - client.right(), kFrameAllowance.right()),
+                             std::max(framed.bottom() - client.bottom(), kFrameAllowance.bottom()));
+        const QSize room = screenRoom.marginsRemoved(frame).size();
+        const auto fits = [this, room] { return width() <= room.width() && height() <= room.height(); };
         if (!fits()) {
             // The longest beginning of the text whose box fits; a box sizes itself anew with
             // each text it is given.
@@ -62,8 +63,13 @@ private:
             }
             setText(ToQString(CutMessageText(text_, fitting, kMostBoxLines)));
         }
-        move(std::clamp(x(), room.left(), std::max(room.left(), room.right() + 1 - width())),
-             std::clamp(y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+        // A window moves by its frame: the frame, where it stands, is moved into the screen.
+        const int frameWidth = width() + frame.left() + frame.right();
+        const int frameHeight = height() + frame.top() + frame.bottom();
+        move(std::clamp(pos().x(), screenRoom.left(),
+                        std::max(screenRoom.left(), screenRoom.right() + 1 - frameWidth)),
+             std::clamp(pos().y(), screenRoom.top(),
+                        std::max(screenRoom.top(), screenRoom.bottom() + 1 - frameHeight)));
     }
 
     std::string text_;
