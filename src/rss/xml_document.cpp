@@ -414,6 +414,9 @@ public:
     PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent,
                std::stop_token stop)
         : stop_(std::move(stop)) {
+        // Documents are read on more than one thread; libxml2 sets itself up once before.
+        static std::once_flag setUp;
+        std::call_once(setUp, xmlInitParser);
         watch_.elementEnded = std::move(elementEnded);
         watch_.takeContent = std::move(takeContent);
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
