@@ -26,11 +26,12 @@ using rss_blocks::DroppedBlocks;
 using rss_blocks::ExtractBlocks;
 using rss_blocks::NoLines;
 using rss_elements::ElementNormalizer;
+using rss_lines::CompactLines;
+using rss_lines::KeptLines;
 using rss_lines::Line;
 using rss_lines::RestLines;
 using rss_lines::StoppableLines;
 using rss_lines::TextLines;
-using rss_lines::VectorLines;
 constexpr auto npos = std::string_view::npos;
 
 // How far the items must have moved on before the caller hears of it again.
@@ -63,7 +64,7 @@ enum class HeaderState {
 
 // Takes the lines before the rss element, the rss start tag and the channel start tag from
 // Source into Header; the lines after them when the channel start tag was found complete.
-std::optional<RestLines> SplitRssHeader(TextLines source, std::vector<Line>& header, Arena& arena,
+std::optional<RestLines> SplitRssHeader(TextLines source, CompactLines& header, Arena& arena,
                                         const std::stop_token& stop) {
     HeaderState state = HeaderState::BeforeRss;
     std::string accumulated;
@@ -186,7 +187,7 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
-    std::vector<Line> header;
+    CompactLines header;
     const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena, stop);
     if (!rest)
         return RepairResult::InvalidFormat;
@@ -194,14 +195,14 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     // channel elements are looked for. The first cut only finds what stays outside the
     // items; the second, over the same lines, rebuilds the items straight into the output,
     // so the rebuilt items never have to be held.
-    std::vector<Line> outsideItems;
+    CompactLines outsideItems;
     DroppedBlocks droppedItems;
     ExtractBlocks("item", StoppableLines(*rest, stop), outsideItems, droppedItems);
     std::vector<std::string> image;
     const RepairedLineSink keepImage = [&image](std::string_view line) { image.emplace_back(line); };
     BlockNormalizer imageBlocks("image", ImageTags, keepImage);
-    std::vector<Line> outside;
-    ExtractBlocks("image", StoppableLines(VectorLines(outsideItems), stop), outside, imageBlocks);
+    CompactLines outside;
+    ExtractBlocks("image", StoppableLines(KeptLines(outsideItems), stop), outside, imageBlocks);
     std::vector<std::string> channel;
     ElementNormalizer().Normalize(ChannelTags, outside,
                                   [&channel](Line line) { channel.emplace_back(line); });

@@ -226,8 +226,8 @@ enum class ElementState {
     InContent,          // for "</T"
 };
 
-void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const std::vector<Line>& lines,
-                                  const ElementSink& output) {
+void ElementNormalizer::Normalize(std::span<const std::string_view> tags,
+                                  const rss_lines::CompactLines& lines, const ElementSink& output) {
     if (lines.size() == 1 && tags.size() <= kMaxTags) {
         Normalize(tags, lines.front(), output);
         return;
@@ -274,7 +274,9 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
 void ElementNormalizer::Normalize(std::span<const std::string_view> tags, Line line,
                                   const ElementSink& output) {
     if (tags.size() > kMaxTags) {
-        Normalize(tags, std::vector<Line>{line}, output);
+        rss_lines::CompactLines lines;
+        lines.push_back(line);
+        Normalize(tags, lines, output);
         return;
     }
     // The first "<T" of every tag, found in one pass over the "<" of the line.
