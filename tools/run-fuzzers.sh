@@ -17,8 +17,8 @@ feeds="${QUILLFOX_SHARED_DIR:-$repo/../shared}/feeds"
 
 CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQUILLFOX_FUZZERS=ON -DQUILLFOX_CORE_ONLY=ON \
   -DQUILLFOX_BENCHMARKS=OFF -DQUILLFOX_SANITIZED_CORE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target fuzz_read_feed fuzz_plain_text fuzz_repair_equivalence \
-    fuzz_update_info fuzz_settings_text
+cmake --build "$build" -j2 --target fuzz_read_feed fuzz_read_feed_scaled fuzz_plain_text \
+    fuzz_repair_equivalence fuzz_update_info fuzz_settings_text
 
 seeds=("$repo/tests/data/rss")
 [ -d "$feeds" ] && seeds+=("$feeds")
@@ -35,16 +35,17 @@ cpu_seconds() {
 }
 
 # Runs one target in the background and interrupts it once it has used its CPU time; libFuzzer
-# prints its final statistics on the interrupt.
+# prints its final statistics on the interrupt. Flags among the arguments (a dictionary, a
+# shorter time-out, a lower memory limit) come after the defaults and win over them.
 run() {
   local folder=$1 name=$2 maxlen=$3
   shift 3
   [ "$chosen" = "  " ] || [[ $chosen == *" $name "* ]] || return 0
   mkdir -p "$build/corpus/$name"
   (
-    nice -n 10 "$build/fuzz/$folder/$name" "$build/corpus/$name" "$@" -max_len="$maxlen" \
-      -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$name-" >"$build/logs/$name.log" 2>&1 &
+    nice -n 10 "$build/fuzz/$folder/$name" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$name-" "$build/corpus/$name" "$@" -max_len="$maxlen" \
+      >"$build/logs/$name.log" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null; do
       used=$(cpu_seconds "$pid")
@@ -67,9 +68,16 @@ run() {
 pids=()
 names=()
 echo "== running ${seconds} CPU seconds per target; logs in $build/logs"
-run rss fuzz_read_feed 65536 "${seeds[@]}"
-run rss fuzz_plain_text 4096 "${seeds[@]}"
-run rss fuzz_repair_equivalence 65536 "${seeds[@]}"
+# The reading chain must take about as long for any input as for a feed of its size: a reading
+# of 64 KB that takes seconds, or hundreds of megabytes, is a fault. The scaled target repeats a
+# piece of its input to about 2 MB, where a cost in the square of the size takes far longer
+# than ten seconds.
+feed_limits=(-dict="$repo/fuzz/rss/feed.dict" -timeout=2 -rss_limit_mb=512)
+run rss fuzz_read_feed 65536 "${feed_limits[@]}" "${seeds[@]}"
+run rss fuzz_read_feed_scaled 4096 -dict="$repo/fuzz/rss/feed.dict" -timeout=10 -rss_limit_mb=1024 \
+  "${seeds[@]}"
+run rss fuzz_plain_text 4096 "${feed_limits[@]}" "${seeds[@]}"
+run rss fuzz_repair_equivalence 65536 "${feed_limits[@]}" "${seeds[@]}"
 run update fuzz_update_info 65536 "$repo/fuzz/update/seeds"
 run shell fuzz_settings_text 65536 "$repo/fuzz/shell/seeds"
 

@@ -1,8 +1,9 @@
 // Any bytes as a downloaded update information: parsing and the reading rules must end in a
 // result, never in a crash, a hang or runaway memory; the result only ever opens web addresses,
-// and its notices stay within their readable length.
+// and its notices stay within their readable length and lines.
 
 #include "common/ini_text.h"
+#include "common/message_text.h"
 #include "common/utf8.h"
 #include "update/update_info.h"
 
@@ -17,6 +18,18 @@ constexpr std::size_t kPromptFrame = 70; // the fixed words of the update prompt
 void Check(bool condition) {
     if (!condition)
         __builtin_trap();
+}
+
+// The lines of a text, every line break counting (CR LF once).
+std::size_t Lines(std::string_view text) {
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t from = at;
+        const char32_t character = quillfox::NextCodePoint(text, at);
+        if (quillfox::IsLineBreak(character) && !(character == U'\n' && from > 0 && text[from - 1] == '\r'))
+            ++lines;
+    }
+    return lines;
 }
 
 } // namespace
@@ -41,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.Popups.DateShown == "today");
     Check(result.Actions.size() <= 5);
     Check(CodePointCount(result.Popups.PopupMsg) <= kMaxNoticeLength);
+    Check(Lines(result.Popups.PopupMsg) <= kMaxNoticeLines);
     for (const TUpdateAction& action : result.Actions) {
         Check(action.Address.empty() || IsWebAddress(action.Address));
         if (action.Kind == UpdateActionKind::uaOpenAddress)
@@ -48,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (action.Kind == UpdateActionKind::uaShowInformation)
             Check(CodePointCount(action.Text) <= kMaxNoticeLength);
         if (action.Kind == UpdateActionKind::uaAskUpdate)
-            Check(CodePointCount(action.Text) <= kPromptFrame + 2 * kMaxVersionLength);
+            Check(CodePointCount(action.Text) <= kPromptFrame + 2 * kMaxVersionLength &&
+                  Lines(action.Text) == 1);
     }
     return 0;
 }

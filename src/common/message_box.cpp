@@ -1,23 +1,87 @@
 #include "common/message_box.h"
 
+#include "common/message_text.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/utf8.h"
 
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quillfox {
 
 namespace {
+
+// The most of a text a box lays out before it is measured against the screen: more than any
+// screen shows, and little enough to lay out at once.
+constexpr std::size_t kMostBoxCharacters = 5000;
+constexpr std::size_t kMostBoxLines = 100;
+
+// Room left around a box for the window manager's frame, before the box has one to measure.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+// A message box that fits the screen it shows on: when its text would make it larger than the
+// room the screen leaves, the text is cut, with "…", to the most that fits, and the box is
+// placed within that room.
+class FittingMessageBox final : public QMessageBox {
+public:
+    FittingMessageBox(QWidget* parent, const QString& text)
+        : QMessageBox(parent), text_(CutMessageText(ToUtf8(text), kMostBoxCharacters, kMostBoxLines)) {
+        setTextFormat(Qt::PlainText);
+        setText(ToQString(text_));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box for its text
+        FitTheScreen();
+    }
+
+private:
+    void FitTheScreen() {
+        const QRect screenRoom = screen()->availableGeometry();
+        // The window manager's frame as far as it is known, and never less than the allowance.
+        const QRect framed = frameGeometry();
+        const QRect client = geometry();
+        const QMargins frame(std::max(client.left() - framed.left(), kFrameAllowance.left()),
+                             std::max(client.top() - framed.top(), kFrameAllowance.top()),
+                             std::max(framed.right() - client.right(), kFrameAllowance.right()),
+                             std::max(framed.bottom() - client.bottom(), kFrameAllowance.bottom()));
+        const QSize room = screenRoom.marginsRemoved(frame).size();
+        const auto fits = [this, room] { return width() <= room.width() && height() <= room.height(); };
+        if (!fits()) {
+            // The longest beginning of the text whose box fits; a box sizes itself anew with
+            // each text it is given.
+            std::size_t fitting = 0;
+            std::size_t tooMany = CodePointCount(text_) + 1;
+            while (tooMany - fitting > 1) {
+                const std::size_t tried = fitting + (tooMany - fitting) / 2;
+                setText(ToQString(CutMessageText(text_, tried, kMostBoxLines)));
+                (fits() ? fitting : tooMany) = tried;
+            }
+            setText(ToQString(CutMessageText(text_, fitting, kMostBoxLines)));
+        }
+        // A window moves by its frame: the frame, where it stands, is moved into the screen.
+        const int frameWidth = width() + frame.left() + frame.right();
+        const int frameHeight = height() + frame.top() + frame.bottom();
+        move(std::clamp(pos().x(), screenRoom.left(),
+                        std::max(screenRoom.left(), screenRoom.right() + 1 - frameWidth)),
+             std::clamp(pos().y(), screenRoom.top(),
+                        std::max(screenRoom.top(), screenRoom.bottom() + 1 - frameHeight)));
+    }
+
+    std::string text_;
+};
 
 class QtMessageBoxService final : public MessageBoxService {
 public:
     MessageAnswer Show(QWidget* parent, MessageKind kind, const QString& text) override {
         if (kind == MessageKind::None)
             return MessageAnswer::Ok; // an outcome with nothing to show
-        QMessageBox box(parent);
+        FittingMessageBox box(parent, text);
         box.setWindowTitle(ToQString(ProgramCaption()));
-        box.setText(text);
-        box.setTextFormat(Qt::PlainText);
         switch (kind) {
         case MessageKind::Error:
             box.setIcon(QMessageBox::Critical);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/curl_handle.h"
+#include "feed/feed_body_limit.h"
 #include "feed/proxy.h"
 
 #include <QObject>
@@ -109,7 +110,7 @@ private:
     std::string cookie_;
     std::chrono::milliseconds connectTimeout_{std::chrono::seconds(30)};
     std::chrono::milliseconds stallTimeout_{std::chrono::seconds(60)};
-    std::int64_t maxBodySize_ = std::int64_t{512} << 20;
+    std::int64_t maxBodySize_ = kMostFeedBodyBytes;
 
     bool busy_ = false;
     std::uint64_t generation_ = 0; // counts requests, so a stale event can tell it is stale

@@ -108,7 +108,7 @@ void ExtractBlocks(Line name, Source source, Kept& kept, Blocks& blocks) {
     const std::string open = std::string("<").append(name);
     const std::string close = std::string("</").append(name);
     const std::string endTag = close + ">";
-    std::vector<Line> pending; // the Source lines of the block being cut out
+    rss_lines::CompactLines pending; // the Source lines of the block being cut out
     Accumulator content;
     BlockState state = BlockState::Outside;
     bool havePushback = false;

@@ -26,10 +26,12 @@ using rss_blocks::DroppedBlocks;
 using rss_blocks::ExtractBlocks;
 using rss_blocks::NoLines;
 using rss_elements::ElementNormalizer;
+using rss_lines::CompactLines;
+using rss_lines::KeptLines;
 using rss_lines::Line;
 using rss_lines::RestLines;
+using rss_lines::StoppableLines;
 using rss_lines::TextLines;
-using rss_lines::VectorLines;
 constexpr auto npos = std::string_view::npos;
 
 // How far the items must have moved on before the caller hears of it again.
@@ -62,11 +64,13 @@ enum class HeaderState {
 
 // Takes the lines before the rss element, the rss start tag and the channel start tag from
 // Source into Header; the lines after them when the channel start tag was found complete.
-std::optional<RestLines> SplitRssHeader(TextLines source, std::vector<Line>& header, Arena& arena) {
+std::optional<RestLines> SplitRssHeader(TextLines source, CompactLines& header, Arena& arena,
+                                        const std::stop_token& stop) {
     HeaderState state = HeaderState::BeforeRss;
     std::string accumulated;
     Line line;
     while (state != HeaderState::Done && source.Next(line)) {
+        StopIfAsked(stop);
         if (line.empty())
             continue; // dropped with the lines before it
         if (state == HeaderState::BeforeRss) {
@@ -178,26 +182,27 @@ void AppendWithSpace(std::string& accumulated, std::string_view piece) {
 } // namespace rss_check_detail
 
 RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
-                             const StreamBytesDone& bytesDone, const ItemBlocksFound& itemBlocks) {
+                             const StreamBytesDone& bytesDone, const ItemBlocksFound& itemBlocks,
+                             const std::stop_token& stop) {
     if (!stream)
         return RepairResult::NoStream;
     Arena arena;
-    std::vector<Line> header;
-    const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena);
+    CompactLines header;
+    const std::optional<RestLines> rest = SplitRssHeader(TextLines(*stream), header, arena, stop);
     if (!rest)
         return RepairResult::InvalidFormat;
     // The items come last in the document but must be cut out before the image and the
     // channel elements are looked for. The first cut only finds what stays outside the
     // items; the second, over the same lines, rebuilds the items straight into the output,
     // so the rebuilt items never have to be held.
-    std::vector<Line> outsideItems;
+    CompactLines outsideItems;
     DroppedBlocks droppedItems;
-    ExtractBlocks("item", *rest, outsideItems, droppedItems);
+    ExtractBlocks("item", StoppableLines(*rest, stop), outsideItems, droppedItems);
     std::vector<std::string> image;
     const RepairedLineSink keepImage = [&image](std::string_view line) { image.emplace_back(line); };
     BlockNormalizer imageBlocks("image", ImageTags, keepImage);
-    std::vector<Line> outside;
-    ExtractBlocks("image", VectorLines(outsideItems), outside, imageBlocks);
+    CompactLines outside;
+    ExtractBlocks("image", StoppableLines(KeptLines(outsideItems), stop), outside, imageBlocks);
     std::vector<std::string> channel;
     ElementNormalizer().Normalize(ChannelTags, outside,
                                   [&channel](Line line) { channel.emplace_back(line); });
@@ -227,7 +232,7 @@ RepairResult RepairRssStream(std::optional<std::string_view> stream, const Repai
     };
     BlockNormalizer items("item", ItemTags, output, bytesDone ? std::function<void(Line)>(passed) : nullptr);
     NoLines notItems;
-    ExtractBlocks("item", *rest, notItems, items);
+    ExtractBlocks("item", StoppableLines(*rest, stop), notItems, items);
     output("</channel>");
     output("</rss>");
     return RepairResult::Repaired;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ using StreamBytesDone = std::function<void(std::size_t bytes)>;
 // Told once, before the first line is handed over, how many item blocks the repair rebuilds,
 // so that a reader can make room for their records at once.
 using ItemBlocksFound = std::function<void(std::size_t count)>;
+// `stop` may end the repair before any line it reads (FeedReadingStopped, reading_stop.h).
 RepairResult RepairRssStream(std::optional<std::string_view> stream, const RepairedLineSink& output,
-                             const StreamBytesDone& bytesDone = {}, const ItemBlocksFound& itemBlocks = {});
+                             const StreamBytesDone& bytesDone = {}, const ItemBlocksFound& itemBlocks = {},
+                             const std::stop_token& stop = {});
 
 // The output lines joined with CR LF, as the document reader receives them.
 std::string JoinRepairedLines(const std::vector<std::string>& lines);

@@ -136,6 +136,9 @@ void AppendMergedCdata(std::string& out, Line text) {
     std::string merged;
     merged.reserve(text.size());
     Line rest = text;
+    // Once no "]]>" is left, none is looked for again: each opener would otherwise search the
+    // whole rest of the text for one.
+    bool closerLeft = true;
     while (true) {
         const Line plain = rest.substr(0, rest.find(kCdataOpen));
         rest.remove_prefix(plain.size());
@@ -145,7 +148,8 @@ void AppendMergedCdata(std::string& out, Line text) {
             break;
         // rest begins with "<![CDATA[". Without a "]]>" only the "<!" goes and the remainder
         // is taken as plain text.
-        const std::size_t end = rest.find(kCdataClose);
+        const std::size_t end = closerLeft ? rest.find(kCdataClose) : npos;
+        closerLeft = end != npos;
         if (end == npos) {
             rest.remove_prefix(2);
         } else {
@@ -222,8 +226,8 @@ enum class ElementState {
     InContent,          // for "</T"
 };
 
-void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const std::vector<Line>& lines,
-                                  const ElementSink& output) {
+void ElementNormalizer::Normalize(std::span<const std::string_view> tags,
+                                  const rss_lines::CompactLines& lines, const ElementSink& output) {
     if (lines.size() == 1 && tags.size() <= kMaxTags) {
         Normalize(tags, lines.front(), output);
         return;
@@ -270,7 +274,9 @@ void ElementNormalizer::Normalize(std::span<const std::string_view> tags, const 
 void ElementNormalizer::Normalize(std::span<const std::string_view> tags, Line line,
                                   const ElementSink& output) {
     if (tags.size() > kMaxTags) {
-        Normalize(tags, std::vector<Line>{line}, output);
+        rss_lines::CompactLines lines;
+        lines.push_back(line);
+        Normalize(tags, lines, output);
         return;
     }
     // The first "<T" of every tag, found in one pass over the "<" of the line.

@@ -3,6 +3,8 @@
 // Rebuilding the elements the feed repair keeps: each one on a line of its own, "<T>" content
 // "</T>", with a link or url content in a CDATA section and a text content made well-formed.
 
+#include "rss/rss_lines.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -25,7 +27,7 @@ public:
     // contents go into a CDATA section and text contents are repaired; both act only on the
     // element's own line, so a description whose text holds a raw "<title>" stays a
     // description. Nothing is given when no element was found.
-    void Normalize(std::span<const std::string_view> tags, const std::vector<Line>& lines,
+    void Normalize(std::span<const std::string_view> tags, const rss_lines::CompactLines& lines,
                    const ElementSink& output);
 
     // The same for a single line (a block's content), read once for all the start tags.

@@ -4,9 +4,14 @@
 // channel start tag, and a list of lines already cut. Each hands out views, one line per
 // call of Next, and false once it has none left; a copy reads the same lines again.
 
+#include "rss/reading_stop.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <stop_token>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillfox::rss_lines {
@@ -110,21 +115,133 @@ private:
     TextLines following_;
 };
 
-// Lines cut before, in their order.
-class VectorLines {
+// A list of lines, each kept in a few bytes rather than as a view of sixteen: the distance of
+// its beginning from the end of the line before and its length, as numbers of seven bits a
+// byte. The lines the repair cuts lie one after the other in the body, so a body of nothing but
+// short lines is kept in about its own size. Any lines may be kept; the views stay valid as
+// long as the text they point into.
+class CompactLines {
 public:
-    explicit VectorLines(const std::vector<Line>& lines) : lines_(lines) {}
+    class Iterator {
+    public:
+        using value_type = Line;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Line operator*() const { return line_; }
+        Iterator& operator++() {
+            Read();
+            return *this;
+        }
+        void operator++(int) { Read(); }
+        bool operator==(const Iterator& other) const { return at_ == other.at_ && done_ == other.done_; }
+
+    private:
+        friend class CompactLines;
+        Iterator(const unsigned char* at, const unsigned char* end) : at_(at), end_(end) { Read(); }
+        void Read() {
+            if (at_ == end_) {
+                done_ = true;
+                return;
+            }
+            const std::uintptr_t begin = previousEnd_ + static_cast<std::uintptr_t>(Unzigzag(ReadNumber()));
+            const std::uintptr_t length = ReadNumber();
+            line_ = Line(reinterpret_cast<const char*>(begin), length);
+            previousEnd_ = begin + length;
+            done_ = false;
+        }
+        std::uintptr_t ReadNumber() {
+            std::uintptr_t number = 0;
+            for (int shift = 0;; shift += 7) {
+                const unsigned char byte = *at_++;
+                number |= static_cast<std::uintptr_t>(byte & 0x7F) << shift;
+                if (byte < 0x80)
+                    return number;
+            }
+        }
+        static std::intptr_t Unzigzag(std::uintptr_t number) {
+            return static_cast<std::intptr_t>(number >> 1) ^ -static_cast<std::intptr_t>(number & 1);
+        }
+
+        const unsigned char* at_ = nullptr;
+        const unsigned char* end_ = nullptr;
+        std::uintptr_t previousEnd_ = 0;
+        Line line_;
+        bool done_ = true;
+    };
+
+    void push_back(Line line) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(line.data());
+        const auto distance = static_cast<std::intptr_t>(begin - end_);
+        // Zigzag: a small distance back costs as little as one forward.
+        WriteNumber((static_cast<std::uintptr_t>(distance) << 1) ^
+                    static_cast<std::uintptr_t>(distance >> (sizeof(distance) * 8 - 1)));
+        WriteNumber(line.size());
+        end_ = begin + line.size();
+        ++size_;
+    }
+    void clear() {
+        codes_.clear();
+        end_ = 0;
+        size_ = 0;
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    Line front() const { return *begin(); }
+    Iterator begin() const { return {codes_.data(), codes_.data() + codes_.size()}; }
+    Iterator end() const {
+        Iterator done;
+        done.at_ = codes_.data() + codes_.size();
+        return done;
+    }
+
+private:
+    void WriteNumber(std::uintptr_t number) {
+        while (number >= 0x80) {
+            codes_.push_back(static_cast<unsigned char>(number | 0x80));
+            number >>= 7;
+        }
+        codes_.push_back(static_cast<unsigned char>(number));
+    }
+
+    std::vector<unsigned char> codes_;
+    std::uintptr_t end_ = 0; // where the last line kept ends
+    std::size_t size_ = 0;
+};
+
+// Lines cut before, in their order.
+class KeptLines {
+public:
+    explicit KeptLines(const CompactLines& lines) : next_(lines.begin()), end_(lines.end()) {}
 
     bool Next(Line& line) {
-        if (next_ == lines_.size())
+        if (next_ == end_)
             return false;
-        line = lines_[next_++];
+        line = *next_;
+        ++next_;
         return true;
     }
 
 private:
-    const std::vector<Line>& lines_;
-    std::size_t next_ = 0;
+    CompactLines::Iterator next_;
+    CompactLines::Iterator end_;
+};
+
+// Another source of lines, that gives up (FeedReadingStopped) before a line once its stop
+// token asks it to.
+template <typename Source>
+class StoppableLines {
+public:
+    StoppableLines(Source source, std::stop_token stop)
+        : source_(std::move(source)), stop_(std::move(stop)) {}
+
+    bool Next(Line& line) {
+        StopIfAsked(stop_);
+        return source_.Next(line);
+    }
+
+private:
+    Source source_;
+    std::stop_token stop_;
 };
 
 } // namespace quillfox::rss_lines

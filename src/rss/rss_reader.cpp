@@ -172,35 +172,17 @@ bool ReadChannelChild(const XmlNode& node, TRssHead& head, RssItemList& items) {
     return false;
 }
 
-void ReadChannelChildren(XmlDocument& document, const XmlNode& channel, ParseResult& result) {
-    // The parser watched the CDATA sections go by: without "&#" in any, none needs a look.
-    if (document.MayHoldCdataCharRefs()) {
-        CheckCdataRefs(channel);
-        for (const XmlNode& sibling : channel.FollowingSiblings())
-            CheckCdataRefs(sibling);
-    }
-    const std::size_t childCount = channel.ChildCount();
-    result.progressTotal = static_cast<std::int32_t>(childCount) - 1;
-    result.items->reserve(childCount);
-    // Once its record holds its text an item is emptied: the document and the records are
-    // never held whole at the same time.
-    for (const XmlNode& node : channel.Children()) {
-        if (ReadChannelChild(node, result.head, *result.items))
-            XmlDocument::EmptyElement(node);
-    }
-}
-
 TOutcome ReadingFailure(const std::exception& error) {
     return TOutcome::Failure(error.what(), MessageKind::Error);
 }
 
 } // namespace
 
-// The channel read while the document is parsed, by the same rules as ReadChannelChildren:
-// every child of the channel is taken in document order as soon as the parser has ended it.
-// A bad reference in any CDATA section of the channel or after it fails the whole reading
-// with nothing read, as the whole-document check does; a failure while reading keeps what was
-// read before it, and the later children are then only checked.
+// The one reading of the channel: every child of the channel is taken in document order, as
+// soon as the parser has ended it or, in a document parsed whole, one after the other. A bad
+// reference in any CDATA section of the channel or after it fails the whole reading with
+// nothing read, wherever it lies; a failure while reading keeps what was read before it, and
+// the later children are then only checked.
 struct ChannelReading {
     std::optional<XmlNode> lastRootChildSeen; // the document element's children looked at
     std::optional<XmlNode> channel;           // the first child named channel, once met
@@ -215,6 +197,7 @@ struct ChannelReading {
     // its record is made from that, by the same rules.
     std::optional<XmlNode> takenItem;
     XmlTakenContent takenContent;
+    std::stop_token stop; // asked before each child is taken
 
     // Asked of every element the parser starts outside a taken item.
     XmlTakenContent* TakeContent(const XmlNode& element) {
@@ -260,6 +243,7 @@ struct ChannelReading {
     void TakeUpTo(const std::optional<XmlNode>& last, bool mayHoldCdataRefs) {
         std::optional<XmlNode> next = lastTaken ? lastTaken->FollowingNode() : channel->FirstChild();
         while (next) {
+            StopIfAsked(stop);
             const XmlNode node = *next;
             Take(node, mayHoldCdataRefs);
             lastTaken = node;
@@ -315,7 +299,8 @@ struct ChannelReading {
 
 namespace {
 
-// The parse stage on a document whose channel was read while it was parsed.
+// The parse stage once the channel is known: the children not yet taken are taken, and the
+// siblings after the channel are checked.
 ParseResult FinishChannelReading(XmlDocument& document, ChannelReading& reading) {
     reading.TakeUpTo(std::nullopt, document.MayHoldCdataCharRefs());
     if (!reading.cdataFailure && document.MayHoldCdataCharRefs()) {
@@ -356,13 +341,15 @@ namespace {
 // A parser that reads the channel as it goes.
 class ChannelParser {
 public:
-    ChannelParser()
+    explicit ChannelParser(const std::stop_token& stop = {})
         : reading_(std::make_shared<ChannelReading>()),
           parser_(
               [this](const XmlNode& element) {
                   reading_->ElementEnded(element, parser_.MayHoldCdataCharRefs());
               },
-              [this](const XmlNode& element) { return reading_->TakeContent(element); }) {}
+              [this](const XmlNode& element) { return reading_->TakeContent(element); }, stop) {
+        reading_->stop = stop;
+    }
     ChannelParser(const ChannelParser&) = delete;
     ChannelParser& operator=(const ChannelParser&) = delete;
 
@@ -394,13 +381,14 @@ private:
 
 } // namespace
 
-LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone) {
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone,
+                    const std::stop_token& stop) {
     LoadResult result;
     // The repaired lines go to the parser as the repair makes them.
-    ChannelParser parser;
+    ChannelParser parser(stop);
     result.repair = RepairRssStream(
         body, [&parser](std::string_view line) { parser.AddLine(line); }, bytesDone,
-        [&parser](std::size_t itemBlocks) { parser.ExpectItems(itemBlocks); });
+        [&parser](std::size_t itemBlocks) { parser.ExpectItems(itemBlocks); }, stop);
     switch (result.repair) {
     case RepairResult::NoStream:
         result.outcome = TOutcome::Failure(ProcessingErrorMessage(), MessageKind::Information);
@@ -424,13 +412,15 @@ LoadResult OpenFeedText(std::string_view text) {
     return result;
 }
 
-ParseResult ParseFeed(LoadResult& loaded) {
-    if (loaded.channelReading)
+ParseResult ParseFeed(LoadResult& loaded, const std::stop_token& stop) {
+    if (loaded.channelReading) {
+        loaded.channelReading->stop = stop;
         return FinishChannelReading(*loaded.document, *loaded.channelReading);
-    return ParseFeed(*loaded.document);
+    }
+    return ParseFeed(*loaded.document, stop);
 }
 
-ParseResult ParseFeed(XmlDocument& document) {
+ParseResult ParseFeed(XmlDocument& document, const std::stop_token& stop) {
     ParseResult result;
     result.head.Encoding = document.Encoding();
     const std::optional<XmlNode> root = document.DocumentElement();
@@ -442,28 +432,22 @@ ParseResult ParseFeed(XmlDocument& document) {
         result.outcome = TOutcome::Failure("Selected file is not a valid RSS file.", MessageKind::Plain);
         return result;
     }
-    result.head.RssVersion = root->Attribute("version");
-    std::optional<XmlNode> channel;
+    ChannelReading reading;
+    reading.stop = stop;
     for (const XmlNode& child : root->Children()) {
         if (child.LocalName() == "channel") {
-            channel = child;
+            reading.channel = child;
             break;
         }
     }
-    if (!channel) {
+    if (!reading.channel) {
+        result.head.RssVersion = root->Attribute("version");
         result.outcome =
             TOutcome::Failure("Selected RSS file has not channel information.", MessageKind::Plain);
         return result;
     }
-    result.items.emplace();
-    try {
-        ReadChannelChildren(document, *channel, result);
-    } catch (const XmlElementTextError& error) {
-        result.outcome = TOutcome::Failure(error.what(), MessageKind::Error);
-    } catch (const XmlCharRefError& error) {
-        result.outcome = TOutcome::Failure(error.what(), MessageKind::Error);
-    }
-    return result;
+    reading.items.reserve(reading.channel->ChildCount());
+    return FinishChannelReading(document, reading);
 }
 
 FeedReading ReadFeed(std::optional<std::string> body) {

@@ -7,6 +7,7 @@
 
 #include "common/outcome.h"
 #include "rss/headline_list.h"
+#include "rss/reading_stop.h"
 #include "rss/rss_check.h"
 #include "rss/rss_records.h"
 #include "rss/xml_document.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,10 @@ struct LoadResult {
 // its record is made, so the whole document is never held at once. No body (nullopt) is the case
 // of a download that delivered no stream.
 // `bytesDone` hears, while the items are repaired, how much of the body is no longer read.
-LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {});
+// `stop` may end the reading at any line (FeedReadingStopped, reading_stop.h), here and in
+// ParseFeed.
+LoadResult LoadFeed(std::optional<std::string_view> body, const StreamBytesDone& bytesDone = {},
+                    const std::stop_token& stop = {});
 // Opens text that needs no repair as LoadFeed opens the repaired text.
 LoadResult OpenFeedText(std::string_view text);
 
@@ -61,10 +66,10 @@ struct ParseResult {
 // record is made, so the document is spent afterwards: the caller closes it in every case; the
 // progress bar's position goes back to 0 then.
 // For a document that LoadFeed opened, use the overload below: LoadFeed has emptied its items.
-ParseResult ParseFeed(XmlDocument& document);
+ParseResult ParseFeed(XmlDocument& document, const std::stop_token& stop = {});
 // The same for a loaded feed, taking what was read while it was parsed; the result is the same
 // as that of ParseFeed on the whole document.
-ParseResult ParseFeed(LoadResult& loaded);
+ParseResult ParseFeed(LoadResult& loaded, const std::stop_token& stop = {});
 
 enum class FeedStage { Ok, Load, Parse, List };
 

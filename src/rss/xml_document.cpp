@@ -1,12 +1,19 @@
 #include "rss/xml_document.h"
 
+#include "rss/markup_gate.h"
+#include "rss/reading_stop.h"
+
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace quillfox {
@@ -19,10 +26,15 @@ std::string ToString(const xmlChar* text) {
     return text == nullptr ? std::string() : std::string(Chars(text));
 }
 
-struct XmlCharFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
+struct BufferFree {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
 };
-using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharFree>;
+using BufferPtr = std::unique_ptr<xmlBuffer, BufferFree>;
+
+struct EncodingHandlerClose {
+    void operator()(xmlCharEncodingHandler* handler) const { xmlCharEncCloseFunc(handler); }
+};
+using EncodingHandlerPtr = std::unique_ptr<xmlCharEncodingHandler, EncodingHandlerClose>;
 
 struct ParserContextFree {
     void operator()(xmlParserCtxt* context) const {
@@ -36,6 +48,104 @@ using ParserContextPtr = std::unique_ptr<xmlParserCtxt, ParserContextFree>;
 
 // Parser messages are not shown anywhere; a document either loads or it does not.
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+// The CJK encodings of several bytes a character whose later bytes are all 0x40 or more (or
+// digits), so that "<", "=", quotes, blanks and ">" are never part of another character; by
+// their names with only letters and digits, in capitals.
+constexpr std::array<std::string_view, 31> kMultiByteEncodings = {
+    "SHIFTJIS", "SJIS",     "XSJIS",  "MSKANJI",   "CSSHIFTJIS", "CP932",      "MS932",   "WINDOWS31J",
+    "EUCJP",    "XEUCJP",   "EUCKR",  "CSEUCKR",   "CP949",      "MS949",      "UHC",     "EUCCN",
+    "GB2312",   "CSGB2312", "GBK",    "CP936",     "MS936",      "WINDOWS936", "GB18030", "BIG5",
+    "CSBIG5",   "CNBIG5",   "XXBIG5", "BIG5HKSCS", "CP950",      "MS950",      "EUCTW"};
+
+void IgnoreGenericError(void*, const char*, ...) {}
+
+// While it lives, libxml2's messages on this thread go nowhere.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext), structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+        xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+    }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+    ~QuietLibxml() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+
+private:
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
+// What libxml2's decoder for `name` makes of `bytes`, with a decoder of its own; empty when it
+// refuses them or holds them back.
+std::string Decode(const std::string& name, std::string_view bytes) {
+    const EncodingHandlerPtr handler(xmlFindCharEncodingHandler(name.c_str()));
+    const BufferPtr in(xmlBufferCreate());
+    const BufferPtr out(xmlBufferCreate());
+    if (handler == nullptr || in == nullptr || out == nullptr)
+        throw std::bad_alloc();
+    xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(bytes.size()));
+    xmlCharEncInFunc(handler.get(), out.get(), in.get());
+    return {Chars(xmlBufferContent(out.get())), static_cast<std::size_t>(xmlBufferLength(out.get()))};
+}
+
+// Whether libxml2's decoder for `name` decodes one byte at a time and leaves ASCII alone: every
+// byte below 0x80, before any other, is itself (so no such byte shifts to another state, as in
+// ISO-2022 or UTF-7), and every other byte is refused or one character that is not ASCII and
+// takes none of the bytes that look like markup after it.
+bool DecodesByteByByteAsAscii(const std::string& name) {
+    if (EncodingHandlerPtr(xmlFindCharEncodingHandler(name.c_str())) == nullptr)
+        return true;         // unknown to libxml2: the parser stops at the declaration
+    const QuietLibxml quiet; // refusals are expected here
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const std::string_view after = value < 0x80 ? "A$({-" : "A<=\"'> \t\r\n";
+        for (const char next : after) {
+            const std::string decoded = Decode(name, std::string{byte, next});
+            if (value < 0x80) {
+                if (decoded != std::string{byte, next})
+                    return false;
+            } else if (!decoded.empty()) {
+                const auto lead = static_cast<unsigned char>(decoded.front());
+                const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                if (lead < 0xC2 || decoded.size() != length + 1 || decoded.back() != next)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether every byte that looks like markup stands for itself in the encoding `name` names
+// (see MarkupGate), as libxml2 decodes it.
+bool MarkupBytesAreThemselves(std::string_view name) {
+    std::string key;
+    for (const char c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    if (key == "UTF8" ||
+        std::find(kMultiByteEncodings.begin(), kMultiByteEncodings.end(), key) != kMultiByteEncodings.end())
+        return true;
+    // Trying a decoder takes a few hundred conversions; each name is tried once per run.
+    static std::mutex mutex;
+    static std::map<std::string, bool, std::less<>> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = known.find(name);
+    if (found != known.end())
+        return found->second;
+    const std::string exact(name);
+    const bool themselves = DecodesByteByByteAsAscii(exact);
+    known.emplace(exact, themselves);
+    return themselves;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -132,11 +242,49 @@ struct ParserWatch {
     xmlSAXHandler tree{}; // libxml2's own callbacks, which make the nodes
     XmlTakenContent* taking = nullptr;
     std::exception_ptr failure;
+    bool refused = false; // the document may not be read (see Refuse)
 };
 
 ParserWatch& WatchOf(void* context) {
     return *static_cast<ParserWatch*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
+
+// Stops the parser for good: the document counts as not well-formed.
+void Refuse(void* context) {
+    WatchOf(context).refused = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+// A document's DTD may name an external subset, which is never loaded, but its internal subset
+// may declare nothing: an entity could stand for any amount of text wherever it is referred to
+// (an attribute is read with its references replaced), and an attribute-list declaration adds
+// its defaults to every element of that name, which libxml2 then compares with all its other
+// attributes. No feed needs either, so the first declaration ends the reading.
+void RefusedEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    Refuse(context);
+}
+
+void RefusedUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
+                                      const xmlChar*) {
+    Refuse(context);
+}
+
+void RefusedAttributeDeclaration(void* context, const xmlChar*, const xmlChar*, int, int, const xmlChar*,
+                                 xmlEnumerationPtr values) {
+    xmlFreeEnumeration(values); // handed to the callback
+    Refuse(context);
+}
+
+void RefusedElementDeclaration(void* context, const xmlChar*, int, xmlElementContentPtr) { Refuse(context); }
+
+void RefusedNotationDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Refuse(context);
+}
+
+// libxml2 looks a prefix up by going through every namespace declaration in scope, for every
+// prefixed element and attribute; so many declarations in scope would make each name cost as
+// much as all of them.
+constexpr int kMostNamespacesInScope = 256;
 
 std::string_view View(const xmlChar* text, int length) {
     return {Chars(text), static_cast<std::size_t>(length)};
@@ -176,19 +324,24 @@ void WatchedStartElement(void* context, const xmlChar* localName, const xmlChar*
                          int namespaceCount, const xmlChar** namespaces, int attributeCount,
                          int defaultedCount, const xmlChar** attributes) {
     ParserWatch& watch = WatchOf(context);
+    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
+    // The parser's stack holds a prefix and a name for each declaration in scope.
+    if (parserContext->nsNr / 2 > kMostNamespacesInScope) {
+        Refuse(context);
+        return;
+    }
     if (watch.taking != nullptr) {
         Guarded(context, [&] { watch.taking->ElementStarted(View(prefix), View(localName)); });
         return;
     }
-    auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
     xmlNode* parent = parserContext->node;
     watch.tree.startElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
                               defaultedCount, attributes);
     xmlNode* element = parserContext->node;
     // A document type declaration can make libxml2 build nodes in ways the taken content does
-    // not follow (entity references, element content models): such a document is built whole.
-    if (element == nullptr || element == parent || watch.failure || parserContext->myDoc == nullptr ||
-        parserContext->myDoc->intSubset != nullptr)
+    // not follow (references to entities it does not declare): such a document is built whole.
+    if (!watch.takeContent || element == nullptr || element == parent || watch.failure ||
+        parserContext->myDoc == nullptr || parserContext->myDoc->intSubset != nullptr)
         return;
     Guarded(context, [&] {
         watch.taking = watch.takeContent(XmlNode(element));
@@ -258,7 +411,12 @@ constexpr std::size_t kChunkSize = 32 * 1024;
 
 class XmlLineParser::PushParser {
 public:
-    PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent) {
+    PushParser(XmlLineParser::ElementEnded elementEnded, XmlLineParser::ContentTaker takeContent,
+               std::stop_token stop)
+        : stop_(std::move(stop)) {
+        // Documents are read on more than one thread; libxml2 sets itself up once before.
+        static std::once_flag setUp;
+        std::call_once(setUp, xmlInitParser);
         watch_.elementEnded = std::move(elementEnded);
         watch_.takeContent = std::move(takeContent);
         context_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
@@ -271,10 +429,15 @@ public:
         sax.warning = nullptr;
         watch_.tree = sax;
         sax.cdataBlock = WatchedCdataBlock;
+        sax.startElementNs = WatchedStartElement;
+        sax.entityDecl = RefusedEntityDeclaration;
+        sax.unparsedEntityDecl = RefusedUnparsedEntityDeclaration;
+        sax.attributeDecl = RefusedAttributeDeclaration;
+        sax.elementDecl = RefusedElementDeclaration;
+        sax.notationDecl = RefusedNotationDeclaration;
         if (watch_.elementEnded || watch_.takeContent)
             sax.endElementNs = WatchedEndElement;
         if (watch_.takeContent) {
-            sax.startElementNs = WatchedStartElement;
             sax.characters = WatchedCharacters;
             sax.ignorableWhitespace = WatchedIgnorableWhitespace;
             sax.comment = WatchedComment;
@@ -288,17 +451,23 @@ public:
     bool SawCdataCharRef() const { return watch_.cdata.sawCharRef; }
 
     void Add(std::string_view text) {
+        if (ok_ && !gate_.Pass(text))
+            ok_ = false;
         while (!text.empty() && ok_) {
             const std::size_t room = kChunkSize - pending_.size();
             const std::size_t take = std::min(room, text.size());
             pending_.append(text.substr(0, take));
             text.remove_prefix(take);
-            if (pending_.size() == kChunkSize)
+            if (pending_.size() == kChunkSize) {
+                StopIfAsked(stop_);
                 Push(false);
+            }
         }
     }
 
     std::optional<xmlDocPtr> Finish() {
+        if (ok_ && !gate_.Finish())
+            ok_ = false;
         if (ok_)
             Push(true);
         if (!ok_ || context_->wellFormed == 0 || context_->myDoc == nullptr)
@@ -315,11 +484,13 @@ private:
         pending_.clear();
         if (watch_.failure)
             std::rethrow_exception(std::exchange(watch_.failure, nullptr));
-        if (error != 0 || context_->wellFormed == 0)
+        if (error != 0 || context_->wellFormed == 0 || watch_.refused)
             ok_ = false;
     }
 
     ParserWatch watch_;
+    MarkupGate gate_{MarkupBytesAreThemselves};
+    std::stop_token stop_;
     ParserContextPtr context_;
     std::string pending_;
     bool ok_ = true;
@@ -411,8 +582,20 @@ XmlChildren::Iterator XmlChildren::begin() const {
 std::string XmlNode::Attribute(const std::string& name) const {
     if (node_->type != XML_ELEMENT_NODE)
         return {};
-    const XmlCharPtr value(xmlGetProp(node_, reinterpret_cast<const xmlChar*>(name.c_str())));
-    return ToString(value.get());
+    // What xmlGetProp gives, read in one pass: the attribute of that name whatever its
+    // namespace, or else a default its DTD declares. A reference to an entity stands for
+    // nothing: a document that declares entities is never read, so none names one.
+    const xmlAttr* attribute = xmlHasProp(node_, reinterpret_cast<const xmlChar*>(name.c_str()));
+    if (attribute == nullptr)
+        return {};
+    if (attribute->type == XML_ATTRIBUTE_DECL)
+        return ToString(reinterpret_cast<const xmlAttribute*>(attribute)->defaultValue);
+    std::string value;
+    for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
+        if (part->type == XML_TEXT_NODE || part->type == XML_CDATA_SECTION_NODE)
+            value.append(View(part->content));
+    }
+    return value;
 }
 
 std::optional<XmlNode> XmlNode::TextChild() const {
@@ -584,8 +767,9 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-XmlLineParser::XmlLineParser(ElementEnded elementEnded, ContentTaker takeContent)
-    : parser_(std::make_unique<PushParser>(std::move(elementEnded), std::move(takeContent))) {}
+XmlLineParser::XmlLineParser(ElementEnded elementEnded, ContentTaker takeContent, std::stop_token stop)
+    : parser_(
+          std::make_unique<PushParser>(std::move(elementEnded), std::move(takeContent), std::move(stop))) {}
 XmlLineParser::~XmlLineParser() = default;
 
 void XmlLineParser::AddLine(std::string_view line) {

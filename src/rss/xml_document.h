@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,11 @@ class XmlDocument {
 public:
     // Parses a document text strictly (no recovery), without network access, DTD
     // loading or entity substitution, honouring the encoding of the XML declaration; all text
-    // comes out as UTF-8. Empty when the text is not a well-formed document.
+    // comes out as UTF-8. Empty when the text is not a well-formed document, and for what
+    // would make the parser's work grow faster than the text: a declaration in the DTD's
+    // internal subset, a start tag with more than kMostAttributesInATag attributes, more than
+    // 256 namespace declarations in scope, or an encoding in which markup bytes may stand for
+    // other characters (see MarkupGate).
     static std::optional<XmlDocument> Parse(std::string_view text);
 
     XmlDocument(XmlDocument&&) noexcept;
@@ -235,7 +240,10 @@ public:
     // no nodes below the element; it stays in the document, empty, and is ended as any other.
     using ContentTaker = std::function<XmlTakenContent*(const XmlNode& element)>;
 
-    explicit XmlLineParser(ElementEnded elementEnded = {}, ContentTaker takeContent = {});
+    // `stop` may end AddLine before each piece the parser takes (FeedReadingStopped,
+    // reading_stop.h).
+    explicit XmlLineParser(ElementEnded elementEnded = {}, ContentTaker takeContent = {},
+                           std::stop_token stop = {});
     XmlLineParser(const XmlLineParser&) = delete;
     XmlLineParser& operator=(const XmlLineParser&) = delete;
     ~XmlLineParser();

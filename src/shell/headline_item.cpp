@@ -18,7 +18,10 @@ QVariant HeadlineItem::data(int column, int role) const {
 }
 
 TOutcome AddHeadlineRows(QTreeWidget& list, const RssItems& items) {
-    const HeadlineList headlines = ListHeadlines(items);
+    return AddHeadlineRows(list, ListHeadlines(items));
+}
+
+TOutcome AddHeadlineRows(QTreeWidget& list, const HeadlineList& headlines) {
     const QIcon rowPicture = ImageListIcon(kImageHeadline);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(headlines.rows.size()));

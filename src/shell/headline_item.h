@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/outcome.h"
+#include "rss/headline_list.h"
 #include "rss/rss_records.h"
 
 #include <QIcon>
@@ -39,5 +40,8 @@ private:
 // does not repaint. A caption that cannot be read stops the listing with an empty row and a
 // failure for an error box.
 TOutcome AddHeadlineRows(QTreeWidget& list, const RssItems& items);
+// The same with the captions made before (ListHeadlines), for instance away from the window's
+// thread.
+TOutcome AddHeadlineRows(QTreeWidget& list, const HeadlineList& headlines);
 
 } // namespace quillfox

@@ -14,6 +14,7 @@
 #include "rss/rss_reader.h"
 #include "shell/button_glyphs.h"
 #include "shell/desktop_tray.h"
+#include "shell/feed_reader.h"
 #include "shell/settings_file.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
@@ -92,6 +93,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     StartTimer->setSingleShot(true);
     connect(StartTimer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
 
+    feedReader_ = new FeedReader(this);
     // One HTTP client for the whole run; the cookie it keeps lives as long as it does.
     httpCli_ = new HttpCli(this);
     connect(httpCli_, &HttpCli::DocBegin, this, &TMainForm::HttpCliDocBegin);

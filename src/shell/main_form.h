@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -25,6 +26,7 @@ class QTreeWidget;
 namespace quillfox {
 
 class DesktopTray;
+class FeedReader;
 class HttpCli;
 class TDescripForm;
 struct TDescripContext;
@@ -33,6 +35,7 @@ class TRegionBt;
 class TrayAnimation;
 class TTitleBar;
 struct LoadResult;
+struct ParseResult;
 struct TSettings;
 class UpdateController;
 
@@ -111,7 +114,11 @@ private:
     void HttpCliRequestDone(int errCode, int statusCode);
     void SetProgress(std::int64_t value);
     void FeedLoad();
+    // The load stage's result, back from the reading thread.
+    void FeedLoaded(LoadResult&& loaded);
     void FeedParse();
+    // The parse stage's result and the headlines' captions, back from the reading thread.
+    void FeedParsed(ParseResult&& parsed, std::optional<HeadlineList>&& headlines);
     void FeedListFill();
     void FeedListSelectionChanged();
     // Ends a feed request that failed or finished: selectors enabled, bar at 0, wait panel hidden.
@@ -187,9 +194,13 @@ private:
     // What the last start that asked for the window handed over, until the window is back.
     OpenRequest pendingLaunch_;
     bool bodyReceived_ = false; // the current response delivered a body
+    // Repairs and parses feeds away from the window's thread.
+    FeedReader* feedReader_ = nullptr;
     // The document, open from the load stage to the parse stage, with what was read of it
     // while it was parsed.
     std::unique_ptr<LoadResult> XMLDoc;
+    // The headlines' captions, made with the records, from the parse stage to the list stage.
+    std::optional<HeadlineList> headlines_;
 };
 
 } // namespace quillfox

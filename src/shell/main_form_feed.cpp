@@ -1,5 +1,8 @@
 // The feed chain in the main window: from the topic choice to the listed headlines, one work
-// message a stage, and the Show action on a headline.
+// message a stage, and the Show action on a headline. The repair and the parse run on a thread
+// of their own (FeedReader) and hand their results back to the window's thread, which posts
+// the next stage's message as before; while a feed is read, another topic may be chosen, and
+// the reading it replaces never reaches the list.
 
 #include "common/message_box.h"
 #include "common/program_texts.h"
@@ -11,6 +14,7 @@
 #include "feed/http_results.h"
 #include "rss/rss_reader.h"
 #include "rss/xml_document.h"
+#include "shell/feed_reader.h"
 #include "shell/headline_item.h"
 #include "shell/main_form.h"
 #include "shell/work_messages.h"
@@ -23,6 +27,34 @@
 #include <QTreeWidget>
 
 namespace quillfox {
+
+namespace {
+
+// Runs a reading stage away from the window's thread: its result goes to `deliver` on the
+// window's thread; a reading that was stopped delivers nothing, and one that failed otherwise
+// (memory ran out, for one) delivers what `failed` makes of the error's text.
+template <typename Result>
+FeedReader::Delivery ReadStage(const std::function<Result()>& read,
+                               const std::function<Result(const char* error)>& failed,
+                               std::function<void(Result&&)> deliver) {
+    auto result = std::make_shared<Result>();
+    try {
+        *result = read();
+    } catch (const FeedReadingStopped&) {
+        return {};
+    } catch (const std::exception& error) {
+        *result = failed(error.what());
+    }
+    return [result, deliver = std::move(deliver)] { deliver(std::move(*result)); };
+}
+
+// The parse stage's result with the headlines' captions.
+struct ParsedFeed {
+    ParseResult parsed;
+    std::optional<HeadlineList> headlines;
+};
+
+} // namespace
 
 void TMainForm::TopicComboSelect() {
     FeedList->setFocus();
@@ -52,6 +84,10 @@ void TMainForm::EndFeedChain() {
 void TMainForm::FeedDownload(qintptr topicIndex) {
     if (topicIndex == -1)
         return;
+    // A feed still being read is given up: this topic replaces it.
+    feedReader_->Abandon();
+    XMLDoc.reset();
+    headlines_.reset();
     FeedList->clear();
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);
@@ -92,12 +128,31 @@ void TMainForm::HttpCliRequestDone(int errCode, int statusCode) {
 }
 
 void TMainForm::FeedLoad() {
-    std::optional<std::string> body;
+    auto body = std::make_shared<std::optional<std::string>>();
     if (bodyReceived_)
-        body = httpCli_->TakeBody();
+        *body = httpCli_->TakeBody();
     bodyReceived_ = false;
-    LoadResult loaded = LoadFeed(body ? std::optional<std::string_view>(*body) : std::nullopt);
-    body.reset();
+    // Nothing waits on the server any more: while the feed is read another topic may be chosen.
+    TopicCombo->setEnabled(true);
+    RefreshBt->setEnabled(true);
+    feedReader_->Start([this, body](std::stop_token stop) {
+        return ReadStage<LoadResult>(
+            [&] {
+                LoadResult loaded =
+                    LoadFeed(*body ? std::optional<std::string_view>(**body) : std::nullopt, {}, stop);
+                body->reset();
+                return loaded;
+            },
+            [](const char* error) {
+                LoadResult failed;
+                failed.outcome = TOutcome::Failure(error, MessageKind::Error);
+                return failed;
+            },
+            [this](LoadResult&& loaded) { FeedLoaded(std::move(loaded)); });
+    });
+}
+
+void TMainForm::FeedLoaded(LoadResult&& loaded) {
     if (!loaded.outcome.Ok || !loaded.document) {
         FailFeedChain(loaded.outcome);
         return;
@@ -110,23 +165,46 @@ void TMainForm::FeedLoad() {
 void TMainForm::FeedParse() {
     if (!XMLDoc)
         return;
-    ParseResult parsed = ParseFeed(*XMLDoc);
+    const std::shared_ptr<LoadResult> loaded(std::move(XMLDoc));
+    feedReader_->Start([this, loaded](std::stop_token stop) {
+        return ReadStage<ParsedFeed>(
+            [&] {
+                ParsedFeed feed{ParseFeed(*loaded, stop), std::nullopt};
+                if (feed.parsed.outcome.Ok)
+                    feed.headlines = ListHeadlines(feed.parsed.items);
+                // The document goes only after the captions are made (see ReadFeed), and here
+                // rather than on the window's thread.
+                loaded->document.reset();
+                return feed;
+            },
+            [](const char* error) {
+                ParsedFeed failed;
+                failed.parsed.outcome = TOutcome::Failure(error, MessageKind::Error);
+                return failed;
+            },
+            [this](ParsedFeed&& feed) { FeedParsed(std::move(feed.parsed), std::move(feed.headlines)); });
+    });
+}
+
+void TMainForm::FeedParsed(ParseResult&& parsed, std::optional<HeadlineList>&& headlines) {
     RssHead = std::move(parsed.head);
     RssItems = std::move(parsed.items);
     if (parsed.progressTotal)
         ProgressTotal = *parsed.progressTotal;
     ProgressBar->SetPosition(0);
-    XMLDoc.reset();
-    if (parsed.outcome.Ok)
-        PostWorkMessage(this, WorkMessage::FeedList);
-    else
+    if (!parsed.outcome.Ok) {
         FailFeedChain(parsed.outcome);
+        return;
+    }
+    headlines_ = std::move(headlines);
+    PostWorkMessage(this, WorkMessage::FeedList);
 }
 
 void TMainForm::FeedListFill() {
-    if (!RssItems)
+    if (!RssItems || !headlines_)
         return;
-    const TOutcome listed = AddHeadlineRows(*FeedList, RssItems);
+    const TOutcome listed = AddHeadlineRows(*FeedList, *headlines_);
+    headlines_.reset();
     EndFeedChain();
     ShowFailure(this, listed);
 }

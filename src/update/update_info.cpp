@@ -2,9 +2,9 @@
 
 #include "common/code_cript.h"
 #include "common/ini_text.h"
+#include "common/message_text.h"
 #include "common/program_texts.h"
 #include "common/small_file.h"
-#include "common/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -126,24 +126,11 @@ std::unique_ptr<UpdateInfoSource> ParseUpdateInfo(std::string_view text) {
     return std::make_unique<IniTextSource>(text);
 }
 
-std::string CutNoticeText(std::string_view text, std::size_t maxCharacters) {
-    if (CodePointCount(text) <= maxCharacters)
-        return std::string(text);
-    constexpr std::string_view ellipsis = "\u2026";
-    std::size_t end = 0;
-    for (std::size_t kept = 0; kept + 1 < maxCharacters; ++kept)
-        NextCodePoint(text, end);
-    std::string cut(text.substr(0, end));
-    if (maxCharacters > 0)
-        cut += ellipsis;
-    return cut;
-}
-
 std::string UpdatePromptText(std::string_view version, std::string_view build) {
     std::string text = "Quillfox Reader version ";
-    text += CutNoticeText(version, kMaxVersionLength);
+    text += CutMessageText(version, kMaxVersionLength, 1);
     text += " (build version ";
-    text += CutNoticeText(build, kMaxVersionLength);
+    text += CutMessageText(build, kMaxVersionLength, 1);
     text += ") is ready, download it now?";
     return text;
 }
@@ -181,7 +168,7 @@ TUpdateInfoResult ApplyUpdateInfo(const UpdateInfoSource& source, const std::str
         const std::string homeUrl = source.Value("Home", "Url");
         if (!homeUrl.empty())
             info.HomeUrl = homeUrl;
-        info.PopupMsg = CutNoticeText(source.Value("Home", "PopupMsg"), kMaxNoticeLength);
+        info.PopupMsg = CutMessageText(source.Value("Home", "PopupMsg"), kMaxNoticeLength, kMaxNoticeLines);
         info.PopupUrl = source.Value("Home", "PopupUrl");
         result.VersionClosed = BuildIsClosed(source, programBuild);
     }

@@ -37,7 +37,7 @@ struct TUpdateAction {
 
 struct TUpdateInfoResult {
     TPopups Popups;                     // the new popup record (DateShown renewed when today is new;
-                                        // PopupMsg cut to kMaxNoticeLength)
+                                        // PopupMsg cut to kMaxNoticeLength and kMaxNoticeLines)
     bool VersionClosed = false;         // the file lists this build as closed; the caller keeps it set
     std::vector<TUpdateAction> Actions; // what the main window must do, in this order
 };
@@ -58,19 +58,16 @@ public:
 // dropped). Text that is no INI at all gives a source without sections.
 std::unique_ptr<UpdateInfoSource> ParseUpdateInfo(std::string_view text);
 
-// The longest texts an update notice shows, in characters. The file on the server decides these
-// texts, and a message box grows with its text: a longer text is cut (CutNoticeText), so every
-// box stays readable and its buttons stay on the screen.
+// The longest texts an update notice shows, in characters and lines. The file on the server
+// decides these texts, and a message box grows with its text: a longer text is cut
+// (CutMessageText), so that every box stays readable and its buttons stay on the screen.
 inline constexpr std::size_t kMaxNoticeLength = 1000; // the daily message (Home/PopupMsg)
-inline constexpr std::size_t kMaxVersionLength = 40;  // Updates/Version and Updates/Build in the prompt
-
-// `text` when it has at most `maxCharacters` characters (UTF-8 code points; a byte that is not
-// part of a well-formed sequence counts as one); otherwise its first characters followed by
-// "…", `maxCharacters` in all. A character is never split.
-std::string CutNoticeText(std::string_view text, std::size_t maxCharacters);
+inline constexpr std::size_t kMaxNoticeLines = 20;    // its lines, every line break counting
+inline constexpr std::size_t kMaxVersionLength = 40;  // Updates/Version and Updates/Build in the
+                                                      // prompt, each on one line
 
 // The update prompt: "Quillfox Reader version <version> (build version <build>) is ready,
-// download it now?", version and build each cut to kMaxVersionLength.
+// download it now?", version and build each cut to kMaxVersionLength characters on one line.
 std::string UpdatePromptText(std::string_view version, std::string_view build);
 
 // True for an address that may be handed to the web program: http:// or https:// (any case)

@@ -27,6 +27,15 @@ TEST(IniText, TheFirstOccurrenceOfAKeyOrSectionWins) {
         {"keys after a repeated section's keys", "[S]\n[T]\nx=1\n[S]\ny=1\n[T]\nz=1\n", "T", "z",
          std::nullopt},
         {"keys of the first occurrence stay", "[S]\n[T]\nx=1\n[S]\ny=1\n[T]\nz=1\n", "T", "x", "1"},
+        {"a section repeated right after the first", "[Home]\nUrl=a\n[Home]\nPopupMsg=late\n", "Home",
+         "PopupMsg", std::nullopt},
+        {"a repeat in another case and with blanks", "[Home]\n[ hOME ]\nk=late\n", "Home", "k", std::nullopt},
+        {"a repeat whose name begins on the next line", "[Home]\nk=1\n[\n  Home]\nm=late\n", "Home", "m",
+         std::nullopt},
+        {"a new section after a repeat", "[A]\n[A]\nk=late\n[B]\nk=b\n", "B", "k", "b"},
+        {"keys before the first section repeated", "k=first\n[A]\n[]\nm=late\n", "", "m", std::nullopt},
+        {"a repeat after the first NUL is not read", std::string("[A]\n\0[A]\nk=1\n[B]\nk=2\n", 25), "B", "k",
+         std::nullopt},
         {"missing key", "[S]\nk=v\n", "S", "other", std::nullopt},
         {"missing section", "[S]\nk=v\n", "T", "k", std::nullopt},
         {"empty value", "[S]\nk=\n", "S", "k", ""},
@@ -38,6 +47,17 @@ TEST(IniText, TheFirstOccurrenceOfAKeyOrSectionWins) {
     };
     for (const LookupCase& c : cases)
         EXPECT_EQ(TIniText::Parse(c.text).Value(c.section, c.key), c.expected) << c.name;
+}
+
+// The comments above a repeated section go with it; those above the next new section stay.
+TEST(IniText, ARepeatedSectionTakesItsCommentsAlong) {
+    const TIniText ini =
+        TIniText::Parse("[A]\nx=1\n; about the repeat\n[a]\n; about y\ny=2\n\n; about B\n[B]\n");
+    const std::vector<TIniSection> expected = {
+        {"A", "", {{"x", "1", ""}}},
+        {"B", "; about B", {}},
+    };
+    EXPECT_EQ(ini.Sections(), expected);
 }
 
 TEST(IniText, QuotesAreDroppedOnRequest) {

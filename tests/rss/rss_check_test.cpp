@@ -1,6 +1,7 @@
 #include "rss/html_convert.h"
 #include "rss/rss_check.h"
 #include "rss/rss_check_steps.h"
+#include "rss/rss_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepairElementTextTest,
                                          TextCase{"a<![CDATA[b]]>", "<![CDATA[ab]]>"},
                                          TextCase{"<![CDATA[a]]>&lt;<![CDATA[b]]>", "<![CDATA[a<b]]>"},
                                          TextCase{"&amp;amp;#1", "&amp;amp;#1"}, TextCase{"", ""}));
+
+// Openers that no "]]>" closes lose their "<!" and stay as text, however many there are; one
+// closer takes everything before it from the first opener on.
+TEST(RepairElementTextTest, TakesOpenersWithoutACloserAsText) {
+    std::string openers;
+    std::string asText;    // what the repair makes of them without a closer
+    std::string asSection; // and what it makes of them as one section's content
+    for (int i = 0; i < 5000; ++i) {
+        openers += "<![CDATA[a&amp;b ";
+        asText += "[CDATA[a&b ";
+        asSection += i == 0 ? "a&b " : "<![CDATA[a&b ";
+    }
+    // Compared as truth values: a difference would fill the log with the texts.
+    EXPECT_TRUE(rss_check_detail::RepairElementText(openers) == "<![CDATA[" + asText + "]]>");
+    EXPECT_TRUE(rss_check_detail::RepairElementText(openers + "]]>" + openers) ==
+                "<![CDATA[" + asSection + asText + "]]>");
+}
+
+// The repair keeps its cut lines as distances and lengths: any lines come back as they were,
+// in order, also lines of other texts and lines that lie before the one before them.
+TEST(CompactLinesTest, GiveBackTheLinesKeptInOrder) {
+    const std::string text = "first line\nsecond\n\nlast";
+    const std::string elsewhere(300, 'x');
+    const std::vector<std::string_view> kept = {
+        std::string_view(text).substr(0, 10), std::string_view(text).substr(11, 6),
+        std::string_view(text).substr(18, 0), elsewhere,
+        std::string_view(text).substr(19, 4), std::string_view(text).substr(0, 5),
+        std::string_view(text).substr(19, 4)};
+    rss_lines::CompactLines lines;
+    EXPECT_TRUE(lines.empty());
+    for (const std::string_view line : kept)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), kept.size());
+    EXPECT_EQ(lines.front().data(), text.data());
+    std::vector<std::string_view> read;
+    for (const std::string_view line : lines)
+        read.push_back(line);
+    ASSERT_EQ(read.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(read[i].data(), kept[i].data()) << i;
+        EXPECT_EQ(read[i].size(), kept[i].size()) << i;
+    }
+    lines.clear();
+    EXPECT_TRUE(lines.begin() == lines.end());
+}
 
 TEST(AppendWithSpaceTest, PutsOneSpaceBetweenPieces) {
     std::string line;

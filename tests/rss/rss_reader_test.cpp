@@ -1,4 +1,5 @@
 #include "rss/html_convert.h"
+#include "rss/markup_gate.h"
 #include "rss/rss_reader.h"
 #include "support/test_paths.h"
 #include "whole_document_reading.h"
@@ -68,6 +69,68 @@ TEST(ReadFeedTest, LoadFailuresGiveTheirMessagesInAnInformationBox) {
     EXPECT_EQ(unclosed.outcome.Message, "Error loading XML data." + tail);
     EXPECT_EQ(unclosed.outcome.Box, MessageKind::Information);
     EXPECT_FALSE(unclosed.items.has_value());
+}
+
+// Feeds built to make the reading cost far more than their size end in the load failure: an
+// entity of 20 KB referred to 10,000 times in an attribute, and a start tag of many attributes.
+TEST(ReadFeedTest, FeedsBuiltToCostMoreThanTheirSizeAreNotLoaded) {
+    std::string references;
+    for (int i = 0; i < 10000; ++i)
+        references += "&e;";
+    std::string attributes;
+    for (int i = 0; i < 5000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    const std::string channel = "<channel><title>T</title><item><title>I</title></item></channel></rss>";
+    for (const std::string& feed :
+         {"<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY e \"" + std::string(20000, 'x') +
+              "\">]>\n<rss version=\"" + references + "\">" + channel,
+          "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"" + attributes + ">" + channel}) {
+        const FeedReading reading = ReadFeed(feed);
+        EXPECT_EQ(reading.stage, FeedStage::Load);
+        EXPECT_EQ(reading.outcome.Message, XmlLoadErrorMessage());
+    }
+}
+
+// A description of many CDATA openers without a closer reads as the text the repair makes.
+TEST(ReadFeedTest, ADescriptionOfOpenersWithoutACloserIsRead) {
+    std::string openers;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        openers += "<![CDATA[ab ";
+        text += "[CDATA[ab ";
+    }
+    const FeedReading reading = ReadFeed("<rss><channel><title>T</title><item><title>I</title><description>" +
+                                         openers + "</description></item></channel></rss>");
+    ASSERT_EQ(reading.stage, FeedStage::Ok) << reading.outcome.Message;
+    ASSERT_EQ(reading.items->size(), 1u);
+    EXPECT_EQ(std::string_view((*reading.items)[0].Description), text.substr(0, text.size() - 1));
+}
+
+// A reading nobody waits for any more gives up at its next line once asked to: before it
+// begins, or while the items are repaired and parsed.
+TEST(ReadFeedTest, AReadingAskedToStopGivesUp) {
+    std::string feed = "<rss><channel><title>T</title>\n";
+    while (feed.size() < (3 << 20))
+        feed += "<item><title>A title</title><description>A description</description></item>\n";
+    feed += "</channel></rss>";
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(LoadFeed(feed, {}, stopped.get_token()), FeedReadingStopped);
+    std::stop_source midway;
+    std::size_t heard = 0;
+    EXPECT_THROW(LoadFeed(
+                     feed,
+                     [&](std::size_t) {
+                         ++heard;
+                         midway.request_stop();
+                     },
+                     midway.get_token()),
+                 FeedReadingStopped);
+    EXPECT_EQ(heard, 1u);
+    std::optional<XmlDocument> document = XmlDocument::Parse(feed);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_THROW(ParseFeed(*document, stopped.get_token()), FeedReadingStopped);
+    EXPECT_EQ(ParseFeed(*document).items->size(), ReadFeed(feed).items->size());
 }
 
 TEST(ParseFeedTest, ReportsADocumentThatIsNoRssInAPlainBox) {
@@ -174,7 +237,7 @@ TEST(ReadFeedTest, AnInvalidReferenceInATitleStopsTheList) {
 
 TEST(XmlDocumentTest, GivesTextOnlyForASingleTextOrCdataChild) {
     const std::optional<XmlDocument> document =
-        XmlDocument::Parse("<!DOCTYPE r [<!ENTITY e 'x'>]><r><a>  </a><b/><c><![CDATA[d]]>\n "
+        XmlDocument::Parse("<!DOCTYPE r SYSTEM 'r.dtd'><r><a>  </a><b/><c><![CDATA[d]]>\n "
                            "</c><d>&e;</d><e>t<!--c--></e></r>");
     ASSERT_TRUE(document.has_value());
     const std::vector<XmlNode> children = document->DocumentElement()->ChildNodes();
@@ -199,6 +262,77 @@ TEST(XmlDocumentTest, RejectsWhatIsNotWellFormedAndLoadsNothingFromOutside) {
         }
         EXPECT_FALSE(XmlDocument::Parse(text).has_value()) << text;
     }
+}
+
+// What a feed's DTD may do: name an external subset (never loaded) and hold comments and
+// processing instructions; any declaration makes the document unreadable.
+TEST(XmlDocumentTest, ADtdMayNameAnExternalSubsetButDeclareNothing) {
+    const std::string body = "<rss version='2.0'><channel><title>T</title></channel></rss>";
+    for (const char* doctype :
+         {"<!DOCTYPE rss SYSTEM 'http://orbis.example/rss.dtd'>",
+          "<!DOCTYPE rss PUBLIC '-//Netscape Communications//DTD RSS 0.91//EN' 'rss-0.91.dtd'>",
+          "<!DOCTYPE rss [<!-- a note --><?pi data?>]>", "<!DOCTYPE rss []>"})
+        EXPECT_TRUE(XmlDocument::Parse(doctype + body).has_value()) << doctype;
+    for (const char* doctype :
+         {"<!DOCTYPE rss [<!ENTITY e 'x'>]>", "<!DOCTYPE rss [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>",
+          "<!DOCTYPE rss [<!ENTITY % p 'x'>]>", "<!DOCTYPE rss [<!NOTATION n SYSTEM 'n'>]>",
+          "<!DOCTYPE rss [<!ENTITY u SYSTEM 'u' NDATA n>]>",
+          "<!DOCTYPE rss [<!ATTLIST rss version CDATA '2.0' a CDATA 'x'>]>",
+          "<!DOCTYPE rss [<!ELEMENT rss (channel)>]>", "<!DOCTYPE rss SYSTEM 'rss.dtd' [<!ENTITY e 'x'>]>"})
+        EXPECT_FALSE(XmlDocument::Parse(doctype + body).has_value()) << doctype;
+}
+
+// An attribute is read as written, in one pass: references to characters and the predefined
+// entities decoded, a reference to an entity the document does not declare standing for
+// nothing.
+TEST(XmlDocumentTest, ReadsAnAttributeWithoutExpandingAnything) {
+    const std::optional<XmlDocument> document =
+        XmlDocument::Parse("<!DOCTYPE rss SYSTEM 'rss.dtd'><rss version='2&amp;0&#33;&undeclared;.1'/>");
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->DocumentElement()->Attribute("version"), "2&0!.1");
+    EXPECT_EQ(document->DocumentElement()->Attribute("missing"), "");
+    EXPECT_EQ(XmlDocument::Parse("<rss version=''/>")->DocumentElement()->Attribute("version"), "");
+}
+
+// A start tag with a great many attributes, or a great many namespace declarations in scope,
+// would make the parser's work grow with the square of the text: such a document is not read.
+TEST(XmlDocumentTest, ReadsNoTagWithTooManyAttributesAndNoPileOfNamespaces) {
+    const auto attributes = [](std::size_t count, const std::string& name) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += " " + name + std::to_string(i) + "='u" + std::to_string(i) + "'";
+        return text;
+    };
+    const std::size_t most = kMostAttributesInATag;
+    EXPECT_TRUE(XmlDocument::Parse("<rss" + attributes(most, "a") + "/>").has_value());
+    EXPECT_FALSE(XmlDocument::Parse("<rss" + attributes(most + 1, "a") + "/>").has_value());
+    EXPECT_FALSE(
+        XmlDocument::Parse("<rss><channel" + attributes(most + 1, "xmlns:p") + "/></rss>").has_value());
+    // Declarations pile up over the elements they are in scope of.
+    EXPECT_TRUE(XmlDocument::Parse("<rss" + attributes(200, "xmlns:p") + "><channel" +
+                                   attributes(56, "xmlns:q") + "><title/></channel></rss>")
+                    .has_value());
+    EXPECT_FALSE(XmlDocument::Parse("<rss" + attributes(200, "xmlns:p") + "><channel" +
+                                    attributes(57, "xmlns:q") + "><title/></channel></rss>")
+                     .has_value());
+}
+
+// The attributes are counted in the bytes before the parser reads them: a document whose
+// encoding could make bytes that look like markup mean other characters is not read.
+TEST(XmlDocumentTest, ReadsOnlyEncodingsWhoseMarkupBytesAreThemselves) {
+    const std::string body = "?><rss version='2.0'><channel><title>T</title></channel></rss>";
+    for (const char* encoding :
+         {"UTF-8", "utf-8", "US-ASCII", "ISO-8859-1", "ISO-8859-15", "windows-1251", "windows-1252", "KOI8-R",
+          "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "Big5"}) {
+        const auto document =
+            XmlDocument::Parse(std::string("<?xml version='1.0' encoding='") + encoding + "'" + body);
+        ASSERT_TRUE(document.has_value()) << encoding;
+        EXPECT_EQ(document->Encoding(), encoding);
+    }
+    for (const char* encoding : {"UTF-16", "UTF-7", "IBM037", "ISO-2022-JP", "UCS-4", "JOHAB"})
+        EXPECT_FALSE(XmlDocument::Parse(std::string("<?xml version='1.0' encoding='") + encoding + "'" + body)
+                         .has_value())
+            << encoding;
 }
 
 TEST(XmlDocumentTest, HonoursTheDeclaredEncoding) {

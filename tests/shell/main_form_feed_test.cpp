@@ -1,4 +1,6 @@
 #include "config/shortcuts.h"
+#include "rss/rss_reader.h"
+#include "shell/feed_reader.h"
 #include "shell/main_form.h"
 #include "shell/settings_file.h"
 #include "viewer/descrip_form.h"
@@ -12,19 +14,24 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace quillfox;
 using test::Control;
@@ -51,6 +58,43 @@ QStringList Captions(const QTreeWidget* list) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         captions << list->topLevelItem(i)->text(0);
     return captions;
+}
+
+constexpr int kEveryReading = 1 << 30;
+
+// Holds each feed reading at its start until the test lets it go, whatever its stop token
+// says: the window must not wait for a reading, and must not need it to stop.
+class ReadingGate {
+public:
+    void Hold(const std::stop_token&) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int reading = ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [this, reading] { return released_ >= reading; });
+    }
+    // Lets the readings up to the `reading`-th go.
+    void Release(int reading) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = reading;
+        changed_.notify_all();
+    }
+    int Entered() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return entered_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    int released_ = 0;
+};
+
+// Holds every feed reading from now on at a gate of its own.
+std::shared_ptr<ReadingGate> HoldReadings() {
+    auto gate = std::make_shared<ReadingGate>();
+    SetFeedReadingHold([gate](std::stop_token stop) { gate->Hold(stop); });
+    return gate;
 }
 
 void SaveScreenshot(QWidget& window, const QString& name) {
@@ -123,6 +167,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        SetFeedReadingHold({});
         boxes_.reset();
         server_.reset();
         home_.reset();
@@ -256,6 +301,101 @@ private Q_SLOTS:
         QVERIFY(!Control<QComboBox>(*form, "TopicCombo")->isEnabled());
         SaveScreenshot(*form, "main-window-waiting.png");
         QTRY_COMPARE_WITH_TIMEOUT(Control<QTreeWidget>(*form, "FeedList")->topLevelItemCount(), 2, 5000);
+    }
+
+    // While a feed is read the window answers: another topic can be chosen at once, it replaces
+    // the reading under way with one new request, and the reading given up never reaches the
+    // list, not even once it is let go.
+    void aFeedBeingReadLeavesTheWindowFreeAndAnotherTopicReplacesIt() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        const auto gate = HoldReadings();
+        const auto letAllGo = qScopeGuard([gate] { gate->Release(kEveryReading); });
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* reader = form->findChild<FeedReader*>("FeedReader");
+        QVERIFY(reader != nullptr);
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 1, 5000);
+        QVERIFY(topics->isEnabled());
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isVisible());
+        ChooseTopic(*form, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 2, 5000);
+        gate->Release(1);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->Running(), 1, 5000);
+        gate->Release(kEveryReading); // the second topic's, and the parse stage's after it
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->Running(), 0, 5000);
+        QCOMPARE(Captions(list), (QStringList{"topic-b story 1", "topic-b story 2", "topic-b story 3"}));
+        QCOMPARE(feedRequests_.load(), 2);
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
+        QVERIFY(boxes_->shown.isEmpty());
+    }
+
+    // A reading that ends after another topic was chosen, but before the window turned to it,
+    // still never reaches the list.
+    void aReadingThatEndsAfterAnotherTopicWasChosenIsDropped() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        const auto gate = HoldReadings();
+        const auto letAllGo = qScopeGuard([gate] { gate->Release(kEveryReading); });
+        auto* reader = form->findChild<FeedReader*>("FeedReader");
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 1, 5000);
+        ChooseTopic(*form, 3); // posted, not yet taken up
+        gate->Release(1);
+        // The first reading ends and hands its result over while the window's thread does
+        // nothing: processing events here would take the new topic up first.
+        for (QDeadlineTimer deadline(5000); reader->Running() > 0 && !deadline.hasExpired();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QCOMPARE(reader->Running(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 2, 5000);
+        gate->Release(kEveryReading);
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->Running(), 0, 5000);
+        QCOMPARE(Captions(list), (QStringList{"topic-b story 1", "topic-b story 2", "topic-b story 3"}));
+        QCOMPARE(feedRequests_.load(), 2);
+    }
+
+    // Closing while a feed is read does not wait for the reading.
+    void closingWhileAFeedIsReadDoesNotWaitForIt() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\nMainX=40\n");
+        auto form = StartedWindow();
+        const auto gate = HoldReadings();
+        const auto letAllGo = qScopeGuard([gate] { gate->Release(kEveryReading); });
+        ChooseTopic(*form, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 1, 5000);
+        form->close();
+        QVERIFY(!form->isVisible());
+        std::ifstream written(SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        QVERIFY(text.find("MainX=") != std::string::npos);
+        gate->Release(1);
+        form.reset(); // waits for the reading, which was asked to stop
+        QVERIFY(boxes_->shown.isEmpty());
+    }
+
+    // A feed of 50 KB whose DTD declares an entity of 20 KB, referred to 10,000 times in an
+    // attribute, once took minutes to read: it ends at once in the load failure.
+    void aFeedBuiltToCostMoreThanItsSizeEndsInTheLoadFailure() {
+        std::string references;
+        for (int i = 0; i < 10000; ++i)
+            references += "&e;";
+        const std::string feed = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY e \"" +
+                                 std::string(20000, 'x') + "\">]>\n<rss version=\"" + references +
+                                 "\"><channel><title>T</title><item><title>I</title></item></channel></rss>";
+        server_->server().Get("/entities", [feed](const httplib::Request&, httplib::Response& response) {
+            response.set_content(feed, "application/rss+xml");
+        });
+        qputenv("QUILLFOX_FEED_BASE_URL", QByteArray::fromStdString(server_->Url("/entities")));
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = StartedWindow();
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->shown.size(), 1, 5000);
+        QCOMPARE(boxes_->shown[0].text, QString::fromStdString(XmlLoadErrorMessage()));
+        QVERIFY(Control<QComboBox>(*form, "TopicCombo")->isEnabled());
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
     }
 
     // With the autostart entry present every start is a tray start: the window waits hidden with

@@ -165,12 +165,15 @@ private Q_SLOTS:
         QVERIFY(browser_->Opened().empty());
     }
 
-    // A 950 KB daily message and a long version once made a box far taller than the screen: with
-    // the real message boxes, every box of the notices fits on the screen.
+    // A 950 KB daily message, one of many lines split by U+2028 or U+2029, and a long version
+    // once made a box far taller than the screen: with the real message boxes, every box of the
+    // notices fits on the screen.
     void hugeNoticesShowInBoxesThatFitTheScreen_data() {
         QTest::addColumn<QString>("unit");
         QTest::newRow("words") << "news ";
         QTest::newRow("one long word") << "news";
+        QTest::newRow("lines split by U+2028") << "news\u2028";
+        QTest::newRow("lines split by U+2029") << "news\u2029";
     }
 
     void hugeNoticesShowInBoxesThatFitTheScreen() {

@@ -5,6 +5,7 @@
 # private session bus of its own (for a StatusNotifierItem tray). The display, the window
 # manager, the bus and their temporary home go when the command ends; its exit status is
 # returned.
+# QUILLFOX_TEST_SCREEN sets the screen (width x height x depth; 1600x1200x24 unless given).
 set -euo pipefail
 source "$(dirname "$0")/session-support.sh"
 

@@ -25,9 +25,9 @@ wait_for() {
   exit 1
 }
 
-# Starts Xvfb on a free display and sets x11_display to its name (":N").
+# Starts Xvfb on a free display (screen QUILLFOX_TEST_SCREEN, 1600x1200x24 unless given) and sets x11_display to its name (":N").
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${QUILLFOX_TEST_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_for Xvfb test -s "$work/display"
   x11_display=":$(head -n1 "$work/display")"

@@ -325,27 +325,6 @@ TEST(ApplyUpdateInfo, HugeCountFindsItsEntryWithoutWalkingEveryNumber) {
     EXPECT_LT(source.read.size(), 10u);
 }
 
-TEST(CutNoticeText, LongTextsAreCutToTheirLengthWithoutSplittingACharacter) {
-    struct Case {
-        std::string text;
-        std::size_t max;
-        std::string expected;
-    };
-    const std::string ellipsis = "\u2026";
-    const Case cases[] = {
-        {"", 5, ""},
-        {"short", 5, "short"},
-        {"longer", 5, "long" + ellipsis},
-        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "\u00e9\u00e9\u00e9\u00e9" + ellipsis},
-        {"abcd\U0001F600xyz", 5, "abcd" + ellipsis},
-        {std::string("ab\xff\xfe\xfd") + "cd", 5, "ab\xff\xfe" + ellipsis},
-        {"ab", 0, ""},
-        {"abc", 1, ellipsis},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CutNoticeText(c.text, c.max), c.expected) << c.text << " " << c.max;
-}
-
 // A 950 KB message made a box far taller than any screen: the notices are cut to a readable
 // length, and the build is still compared whole.
 TEST(ApplyUpdateInfo, HugeNoticesAreCutToAReadableLength) {
@@ -367,6 +346,41 @@ TEST(ApplyUpdateInfo, HugeNoticesAreCutToAReadableLength) {
                                       longBuild.substr(0, kMaxVersionLength - 1) + "\u2026");
     EXPECT_EQ(result.Actions[1], (TUpdateAction{Kind::uaAskUpdate, prompt, ""}));
     EXPECT_LT(prompt.size(), 200u);
+}
+
+// A [Home] section repeated right after the first is not read: its message is not shown and its
+// address not opened, as when other sections stand between.
+TEST(ApplyUpdateInfo, ARepeatedSectionIsNotReadWhereverItStands) {
+    for (const std::string between : {"", "[Other]\nKey=1\n"}) {
+        const auto source =
+            ParseUpdateInfo("[Signature]\nName=Quillfox\n[Updates]\nBuild=010000\n[Home]\n"
+                            "Url=https://home.example\n" +
+                            between + "[Home]\nPopupMsg=Hostile\nPopupUrl=https://x.example\n");
+        const TUpdateInfoResult result = ApplyUpdateInfo(*source, "Quillfox", "010000", Fresh(), kToday);
+        EXPECT_EQ(result.Popups.HomeUrl, "https://home.example") << between;
+        EXPECT_EQ(result.Popups.PopupMsg, "") << between;
+        EXPECT_EQ(result.Popups.PopupUrl, "") << between;
+        EXPECT_TRUE(result.Actions.empty()) << between;
+    }
+}
+
+// A notice of many lines made a box as tall as the lines: every line break counts. Version
+// and build stand on one line each in the prompt.
+TEST(ApplyUpdateInfo, NoticesKeepToTheirLines) {
+    std::string lines;
+    for (int i = 0; i < 499; ++i)
+        lines += "Line\u2028";
+    const auto source =
+        ParseUpdateInfo("[Signature]\nName=Quillfox\n[Updates]\nBuild=02\u20290000\nVersion=2\u2028"
+                        "0\n[Home]\nPopupMsg=" +
+                        lines + "\n");
+    const TUpdateInfoResult result = ApplyUpdateInfo(*source, "Quillfox", "010000", Fresh(), kToday);
+    std::string twenty;
+    for (std::size_t i = 1; i < kMaxNoticeLines; ++i)
+        twenty += "Line\u2028";
+    EXPECT_EQ(result.Popups.PopupMsg, twenty + "Line\u2026");
+    ASSERT_EQ(result.Actions.size(), 2u);
+    EXPECT_EQ(result.Actions[1].Text, Prompt("2\u2026", "02\u2026"));
 }
 
 TEST(UpdateInfoUrl, BuiltInAddressIsHttps) {

@@ -13,8 +13,10 @@ int RunPlain(const Arguments& arguments) {
         return 2;
     }
     const std::optional<std::string> text = ReadInput("-");
+    if (!text)
+        return 1;
     try {
-        std::cout << HtmlToPlainText(text.value_or(std::string()));
+        std::cout << HtmlToPlainText(*text);
     } catch (const XmlCharRefError& error) {
         std::cerr << error.what() << "\n";
         return 1;

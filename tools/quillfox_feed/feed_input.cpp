@@ -1,7 +1,10 @@
 #include "feed_input.h"
 
+#include "feed/feed_body_limit.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -31,30 +34,39 @@ private:
     int fd_;
 };
 
-// Every byte up to the end. A regular file's bytes go straight into a buffer of its size, so
-// that a large feed is neither copied nor grown step by step; anything else (a pipe) is read
-// in pieces.
-bool ReadAll(int fd, std::string& bytes) {
+// Every byte up to the end; false when reading fails or there are more than kMostFeedBodyBytes
+// (`tooLarge`). The bytes go in pieces into room made at once for all of them: a regular file's
+// size, or for anything else (a pipe, a device) the most a feed may be, which takes memory only
+// as it fills. So a large feed is never moved to a larger buffer, and an endless input costs one
+// pass up to the limit.
+bool ReadAll(int fd, std::string& bytes, bool& tooLarge) {
+    constexpr auto kMost = static_cast<std::size_t>(kMostFeedBodyBytes);
     struct stat status {};
-    std::size_t capacity = 1 << 16;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = static_cast<std::size_t>(status.st_size) + 1; // + 1 sees the end at once
-    std::size_t size = 0;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    tooLarge = regular && static_cast<std::uint64_t>(status.st_size) > kMost;
+    if (tooLarge)
+        return false;
+    bytes.reserve(regular ? static_cast<std::size_t>(status.st_size) + 1 : kMost + 1);
+    std::string piece(std::size_t{1} << 20, '\0');
     while (true) {
-        if (size == bytes.size())
-            bytes.resize(std::max(capacity, bytes.size() * 2));
-        const ssize_t count = ::read(fd, bytes.data() + size, bytes.size() - size);
+        const ssize_t count = ::read(fd, piece.data(), std::min(piece.size(), kMost + 1 - bytes.size()));
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         if (count == 0)
-            break;
-        size += static_cast<std::size_t>(count);
+            return true;
+        bytes.append(piece, 0, static_cast<std::size_t>(count));
+        tooLarge = bytes.size() > kMost;
+        if (tooLarge)
+            return false;
     }
-    bytes.resize(size);
-    return true;
+}
+
+void ReportTooLarge(const std::string& name) {
+    std::cerr << "quillfox-feed: cannot read " << name << ": larger than " << (kMostFeedBodyBytes >> 20)
+              << " MiB, the most a feed may be\n";
 }
 
 } // namespace
@@ -66,10 +78,14 @@ std::optional<std::string> ReadInput(const std::string& name) {
         std::cerr << "quillfox-feed: cannot read " << name << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
+    const std::string shownName = standardInput ? std::string("standard input") : name;
     std::string bytes;
-    if (!ReadAll(file.fd(), bytes)) {
-        std::cerr << "quillfox-feed: cannot read " << (standardInput ? std::string("standard input") : name)
-                  << ": " << std::strerror(errno) << "\n";
+    bool tooLarge = false;
+    if (!ReadAll(file.fd(), bytes, tooLarge)) {
+        if (tooLarge)
+            ReportTooLarge(shownName);
+        else
+            std::cerr << "quillfox-feed: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
     return bytes;
@@ -82,6 +98,10 @@ std::optional<FeedBytes> FeedBytes::Open(const std::string& name) {
         struct stat status {};
         if (file.fd() >= 0 && ::fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
             status.st_size > 0) {
+            if (status.st_size > kMostFeedBodyBytes) {
+                ReportTooLarge(name);
+                return std::nullopt;
+            }
             const auto size = static_cast<std::size_t>(status.st_size);
             void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
             if (map != MAP_FAILED) {

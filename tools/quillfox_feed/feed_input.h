@@ -8,14 +8,16 @@
 namespace quillfox::cli {
 
 // The bytes of FILE, or of standard input for "-" or no name. Empty when the file cannot be
-// read; the reason goes to standard error.
+// read or holds more than kMostFeedBodyBytes (512 MiB, the most a download takes); the reason
+// goes to standard error.
 std::optional<std::string> ReadInput(const std::string& name);
 
 // The bytes of a feed named as ReadInput names it. A regular file is mapped into memory and
 // read in place, neither zeroed nor copied first; anything else (a pipe) is read into a buffer.
 class FeedBytes {
 public:
-    // Empty when the input cannot be read; the reason goes to standard error.
+    // Empty when the input cannot be read or is too large (see ReadInput); the reason goes to
+    // standard error.
     static std::optional<FeedBytes> Open(const std::string& name);
 
     FeedBytes(FeedBytes&& other) noexcept;

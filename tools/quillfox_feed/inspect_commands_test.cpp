@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -121,6 +122,30 @@ TEST(InspectCommandsTest, PlainConvertsStandardInputOrReportsTheBadReference) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "&#0; is not a valid XmlCharRef value.\n");
+}
+
+// An endless input (a device, a stream that never ends) or a file larger than a download may be
+// is read no further than that limit: the command says why and ends with status 1.
+TEST(InspectCommandsTest, InputLargerThanADownloadIsRefused) {
+    const std::string tooLarge = "larger than 512 MiB, the most a feed may be\n";
+    test::TempDir home;
+    const std::string sparse = (home.path() / "huge.xml").string();
+    std::ofstream(sparse, std::ios::binary) << kFeed;
+    std::filesystem::resize_file(sparse, (std::uintmax_t{512} << 20) + 1);
+    for (const QStringList& arguments :
+         {QStringList{"repair", "/dev/zero"}, QStringList{"read", QString::fromStdString(sparse)}}) {
+        const ProgramRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "quillfox-feed: cannot read " + arguments[1].toStdString() + ": " + tooLarge);
+    }
+    QProcess endless;
+    endless.setStandardInputFile("/dev/zero");
+    endless.start(QStringLiteral(QUILLFOX_FEED_TOOL), {"plain"});
+    ASSERT_TRUE(endless.waitForFinished(60000));
+    EXPECT_EQ(endless.exitCode(), 1);
+    EXPECT_EQ(endless.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(endless.readAllStandardError().toStdString(),
+              "quillfox-feed: cannot read standard input: " + tooLarge);
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "common/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+using namespace quillfox;
+
+namespace {
+
+// What a real box showed: its frame, the room its screen leaves, and its text.
+struct ShownBox {
+    QRect frame;
+    QRect room;
+    QString text;
+};
+
+// Shows `text` in a real box and closes it once the window manager has framed it (or, with
+// none, once it is on the screen).
+ShownBox ShowRealBox(MessageKind kind, const QString& text) {
+    ShownBox shown;
+    int looks = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed())
+            return;
+        if (box->frameGeometry() == box->geometry() && ++looks < 40)
+            return;
+        shown = {box->frameGeometry(), box->screen()->availableGeometry(), box->text()};
+        box->done(QMessageBox::Ok);
+    });
+    closer.start(50);
+    MessageBoxes().Show(nullptr, kind, text);
+    return shown;
+}
+
+QString Repeated(const QString& unit, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A notice of 499 lines split by U+2028 once made a box of 7058 pixels on this screen:
+    // every line break counts, and every box fits the screen, its frame included.
+    void everyBoxFitsTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("U+2028") << Repeated(QStringLiteral("Line\u2028"), 499);
+        QTest::newRow("U+2029") << Repeated(QStringLiteral("Line\u2029"), 499);
+        QTest::newRow("line feeds") << Repeated(QStringLiteral("Line\n"), 5000);
+        QTest::newRow("one long word") << QString(100000, QChar('x'));
+        QTest::newRow("long words") << Repeated(QStringLiteral("news "), 50000);
+    }
+
+    void everyBoxFitsTheScreen() {
+        QFETCH(QString, text);
+        for (const MessageKind kind : {MessageKind::Error, MessageKind::Question}) {
+            const ShownBox shown = ShowRealBox(kind, text);
+            QVERIFY2(shown.room.contains(shown.frame), qPrintable(QString("box %1,%2 %3x%4 on %5x%6")
+                                                                      .arg(shown.frame.x())
+                                                                      .arg(shown.frame.y())
+                                                                      .arg(shown.frame.width())
+                                                                      .arg(shown.frame.height())
+                                                                      .arg(shown.room.width())
+                                                                      .arg(shown.room.height())));
+            QVERIFY(shown.text.endsWith(QStringLiteral("\u2026")));
+            QVERIFY(text.startsWith(shown.text.chopped(1)));
+        }
+    }
+
+    void aTextThatFitsIsShownWhole() {
+        const QString text = QStringLiteral("Error loading XML data.\r\n\r\nplease try again later...");
+        const ShownBox shown = ShowRealBox(MessageKind::Information, text);
+        QCOMPARE(shown.text, text);
+        QVERIFY(shown.room.contains(shown.frame));
+    }
+};
+
+QTEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"
