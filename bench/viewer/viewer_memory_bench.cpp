@@ -3,8 +3,8 @@
 // process and of the engine's helper processes it started, in KiB:
 //   viewer_memory_bench program|bare
 //   -> "<mode> self <KiB> helpers <KiB>"
-#include "common/window_positions.h"
 #include "rss/rss_records.h"
+#include "settings/window_positions.h"
 #include "viewer/descrip_form.h"
 #include "viewer/item_page.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/window_positions.h"
 #include "feed/proxy.h"
+#include "settings/window_positions.h"
 #include "update/popups.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "common/message_box.h"
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
+#include "settings/settings_file.h"
 #include "shell/application_values.h"
-#include "shell/settings_file.h"
 
 #include <QPointer>
 #include <QWidget>

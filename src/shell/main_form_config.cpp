@@ -5,8 +5,8 @@
 #include "common/qt_text.h"
 #include "config/config_form.h"
 #include "config/entry_executable.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "viewer/descrip_form.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/file_dialog.h"
-#include "common/window_positions.h"
 #include "controls/title_bar.h"
 #include "feed/proxy.h"
+#include "settings/window_positions.h"
 #include "viewer/page_saving.h"
 #include "viewer/page_status.h"
 

@@ -3,8 +3,8 @@
 #include "common/program_texts.h"
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 
 #include "support/answering_message_boxes.h"
 #include "support/control.h"
@@ -414,7 +414,7 @@ private Q_SLOTS:
         TProxy proxy = TypedProxy();
         proxy.Address = "127.0.0.1";
         proxy.Port = std::to_string(test::ClosedLoopbackPort());
-        TSettings start;
+        TSettings start = DefaultSettings({});
         start.Version = ProgramBuild;
         start.ProxySettings = proxy;
         QVERIFY(SaveSettings(test::MainFormSettingsFile(), start, TSaveMode::Fresh).Ok);

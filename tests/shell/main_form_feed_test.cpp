@@ -1,6 +1,6 @@
 #include "config/shortcuts.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"

@@ -4,8 +4,8 @@
 #include "common/program_texts.h"
 #include "config/config_form.h"
 #include "encoder/encode_text.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "update/update_controller.h"
 #include "viewer/descrip_form.h"
 

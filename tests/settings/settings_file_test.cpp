@@ -1,7 +1,7 @@
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 
 #include "common/program_texts.h"
-#include "shell/password_protection.h"
+#include "settings/password_protection.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>
