@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/outcome.h"
+
 #include <string>
 #include <string_view>
 
@@ -31,5 +33,9 @@ enum class TOpenOutcome {
 // mailto addresses go to that handler first. Only http, https and mailto addresses are opened, and
 // a command line whose program is a field code is refused: an address is never run itself.
 TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram);
+
+// What opening `address` came to, for the user: success when the program was started, else an
+// error naming the address and why it was not opened.
+TOutcome OpenAddressOutcome(TOpenOutcome opened, std::string_view address);
 
 } // namespace quillfox

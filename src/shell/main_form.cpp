@@ -12,7 +12,6 @@
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "rss/rss_reader.h"
-#include "settings/settings_file.h"
 #include "shell/button_glyphs.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
@@ -80,7 +79,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // The settings file belongs to the executable, so it is known from the window's creation
     // on; Start() reads it through the deferred startup.
-    Values.SettingsFile = SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath()));
+    settings_ = new TSettingsStore(SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath())), this);
+    connect(settings_, &TSettingsStore::Updated, this, &TMainForm::ApplySettings);
 
     CreateControls();
     LayoutControls();

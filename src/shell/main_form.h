@@ -3,7 +3,7 @@
 #include "common/message_box.h"
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
-#include "settings/settings_file.h"
+#include "settings/settings_store.h"
 #include "shell/application_values.h"
 
 #include <QPointer>
@@ -26,13 +26,11 @@ namespace quillfox {
 
 class HttpCli;
 class TDescripForm;
-struct TDescripContext;
 class TProgressCyl;
 class TRegionBt;
 class TrayAnimation;
 class TTitleBar;
 struct LoadResult;
-struct TSettings;
 class UpdateController;
 
 // The main window: a borderless window with a painted title bar, the headline list, a bottom
@@ -70,8 +68,13 @@ private:
 
     // Opens the configuration window, modeless, and disables ConfigBt until it closes.
     void ConfigBtClick();
-    // The settings as they stand now, the main window's own bounds included.
-    TSettings CurrentSettings() const;
+    // The configuration window closed with the proxy settings the user left in it.
+    void ConfigFormClosed(const TProxy& proxy);
+
+    // The settings as they stand now.
+    const TSettings& Settings() const { return settings_->Value(); }
+    // Follows changed settings: the national entry of the topic selector shows the edition.
+    void ApplySettings(const TSettings& settings);
 
     // The Show action of the headline list: the item page, or the item's link when it has no
     // description; nothing while this build is withdrawn.
@@ -97,8 +100,10 @@ private:
     void Startup();
     void StartTimerTimer();
     void FormCloseQuery();
-    // Writes all settings; a failure is shown in an error box and the program goes on.
-    void SaveCurrentSettings(TSaveMode mode = TSaveMode::Update);
+    // Writes all settings with the main window's bounds as they are now, also while it hides in
+    // the tray; a failure is shown in an error box and the program goes on.
+    void SaveCurrentSettings();
+    void KeepMainBounds();
 
     void TopicComboSelect();
     void FeedDownload(qintptr topicIndex);
@@ -117,14 +122,14 @@ private:
     void OrbisBtClick();
     void ShowAbout();
     TDescripForm* OpenDescripForm();
-    // What the description window needs of the main window.
-    TDescripContext DescripContext();
+    // The description window closed at `bounds`, which the settings keep.
+    void DescripFormClosed(const QRect& bounds);
 
     void StartUpdateCheck();
     void ReadUpdateInfo();
     // Opens an address with the user's web page program (OpenAddress refuses anything but
-    // http, https and mailto addresses).
-    void OpenWebAddress(const std::string& address);
+    // http, https and mailto addresses); returns what came of it.
+    TOutcome OpenWebAddress(const std::string& address);
 
     // Runs one work message; an error that escapes a handler is shown in an error box and
     // the program goes on.
@@ -159,12 +164,13 @@ private:
 
     // 1 while the search row is open.
     int SearchMode = 0;
+    // The edition whose name the topic selector's national entry shows.
+    std::int32_t shownCountry_ = -1;
 
     TApplicationValues Values;
+    TSettingsStore* settings_ = nullptr;
     int LaunchedWithWindows = 0; // the autostart entry exists: the program starts in the tray
     int FirstRun = 0;            // the settings file had no version: the About page follows
-    std::int32_t SelTopic = -1;
-    std::int32_t SelCountry = 29;
     bool Downloading = false;
     std::int32_t ProgressTotal = 0;
     TRssHead RssHead;

@@ -58,10 +58,10 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     TopicCombo->setEnabled(false);
     RefreshBt->setEnabled(false);
     bodyReceived_ = false;
-    httpCli_->SetProxy(Values.ProxySettings);
+    httpCli_->SetProxy(Settings().ProxySettings);
     httpCli_->SetAgent(FeedUserAgent());
     const std::string url =
-        BuildFeedUrl(static_cast<int>(topicIndex), SelCountry, ToUtf8(SearchEdit->text()));
+        BuildFeedUrl(static_cast<int>(topicIndex), Settings().SelCountry, ToUtf8(SearchEdit->text()));
     Downloading = true;
     if (url.empty() || !httpCli_->Get(url)) {
         Downloading = false;
@@ -149,22 +149,32 @@ void TMainForm::ShowItemBtClick() {
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
     if (!item.Description.empty())
-        ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language, RssHead.Link);
+        ShowRssItem(*OpenDescripForm(), item, RssHead.Language, RssHead.Link);
     else
-        OpenWebAddress(std::string(item.Link));
+        ShowFailure(this, OpenWebAddress(std::string(item.Link)));
 }
 
 void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
 
-void TMainForm::OpenWebAddress(const std::string& address) { OpenAddress(address, Values.WebPageProgram); }
-
-TDescripContext TMainForm::DescripContext() {
-    return {Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,
-            [this](const std::string& address) { OpenWebAddress(address); }};
+TOutcome TMainForm::OpenWebAddress(const std::string& address) {
+    return OpenAddressOutcome(OpenAddress(address, Values.WebPageProgram), address);
 }
 
 TDescripForm* TMainForm::OpenDescripForm() {
-    return quillfox::OpenDescripForm(DescripForm, DescripContext(), this);
+    TDescripForm* form = quillfox::OpenDescripForm(DescripForm, *settings_, this);
+    connect(form, &TDescripForm::ClosedAt, this, &TMainForm::DescripFormClosed, Qt::UniqueConnection);
+    connect(form, &TDescripForm::OpenAddressRequested, this, &TMainForm::OpenWebAddress,
+            Qt::UniqueConnection);
+    return form;
+}
+
+void TMainForm::DescripFormClosed(const QRect& bounds) {
+    settings_->Change([&bounds](TSettings& settings) {
+        settings.WindowPositions.DescrX = bounds.x();
+        settings.WindowPositions.DescrY = bounds.y();
+        settings.WindowPositions.DescrW = bounds.width();
+        settings.WindowPositions.DescrH = bounds.height();
+    });
 }
 
 void TMainForm::ShowAbout() { ShowAboutPage(*OpenDescripForm()); }

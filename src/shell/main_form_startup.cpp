@@ -10,7 +10,6 @@
 #include "feed/feed_tables.h"
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
-#include "settings/settings_file.h"
 #include "shell/main_form.h"
 #include "shell/window_placement.h"
 #include "shell/window_restore.h"
@@ -49,27 +48,20 @@ void TMainForm::Start() {
     if (LaunchedWithWindows == 1 && QSystemTrayIcon::isSystemTrayAvailable())
         TrayIcon->show();
     Downloading = false;
-    Values.DescripWindowOpen = false;
     PostWorkMessage(this, WorkMessage::Startup);
 }
 
 void TMainForm::Startup() {
     Values.VersionClosed = false;
-    const TSettings settings = LoadSettings(Values.SettingsFile, DetectHttpProxy, PrimaryScreenSize());
-    Values.ProxySettings = settings.ProxySettings;
-    SelTopic = settings.SelTopic;
-    SelCountry = settings.SelCountry;
-    Values.WindowPositions = settings.WindowPositions;
-    Values.PopupInfo.DateShown = settings.DateShown;
+    settings_->Load(DetectHttpProxy, PrimaryScreenSize());
+    const TSettings& settings = Settings();
     if (settings.PasswordUnopened)
-        MessageBoxes().Show(this, MessageKind::Error,
-                            ToQString(UnopenedPasswordMessage(Values.SettingsFile)));
-
-    FillTopicCombo();
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(UnopenedPasswordMessage(settings_->File())));
+    // The settings' notice has rebuilt the topic selector for the edition read (ApplySettings).
 
     // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
     // onto the primary screen, so the window can always be reached and dragged.
-    const TWindowPositions& bounds = Values.WindowPositions;
+    const TWindowPositions bounds = settings.WindowPositions;
     resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
     std::vector<ScreenRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -84,11 +76,12 @@ void TMainForm::Startup() {
     }
     move(origin.left, origin.top);
 
-    if (IsFirstRun(settings.Version))
+    if (IsFirstRun(Settings().Version))
         FirstRun = 1;
-    // Written anew from the values just read, so keys this build does not know vanish.
-    if (SettingsNeedRewrite(settings.Version))
-        SaveCurrentSettings(TSaveMode::Fresh);
+    // Written anew from the values just read (the window's bounds as it now stands), so keys
+    // this build does not know vanish.
+    KeepMainBounds();
+    ShowFailure(this, settings_->RewriteIfOtherVersion());
 
     if (LaunchedWithWindows == 1) {
         ShowWaitText(tr("launching at login, waiting..."));
@@ -112,10 +105,10 @@ void TMainForm::StartTimerTimer() {
     }
     FeedList->setFocus();
     if (TopicCombo->isEnabled()) {
-        if (SelTopic < 0) {
+        if (Settings().SelTopic < 0) {
             TopicCombo->setCurrentIndex(0);
         } else {
-            TopicCombo->setCurrentIndex(SelTopic + 1);
+            TopicCombo->setCurrentIndex(Settings().SelTopic + 1);
             PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
         }
     }
@@ -129,7 +122,8 @@ void TMainForm::FillTopicCombo() {
     const QSignalBlocker quiet(TopicCombo);
     TopicCombo->clear();
     TopicCombo->addItem(ImageListIcon(kImagePrompt), tr("Select your topic..."));
-    const int country = KnownCountry(SelCountry);
+    shownCountry_ = Settings().SelCountry;
+    const int country = KnownCountry(shownCountry_);
     for (int topic = 0; topic < kTopicCount; ++topic)
         TopicCombo->addItem(ImageListIcon(kImageFirstTopic + topic),
                             ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));
@@ -145,24 +139,23 @@ void TMainForm::OpenRequested() {
     }
 }
 
-TSettings TMainForm::CurrentSettings() const {
-    TSettings settings;
-    settings.Version = ProgramBuild;
-    settings.ProxySettings = Values.ProxySettings;
-    settings.SelTopic = SelTopic;
-    settings.SelCountry = SelCountry;
-    settings.WindowPositions = Values.WindowPositions;
-    // The main window's bounds as they are now, also while it hides in the tray.
-    settings.WindowPositions.MainX = x();
-    settings.WindowPositions.MainY = y();
-    settings.WindowPositions.MainW = width();
-    settings.WindowPositions.MainH = height();
-    settings.DateShown = Values.PopupInfo.DateShown;
-    return settings;
+void TMainForm::ApplySettings(const TSettings& settings) {
+    if (shownCountry_ != settings.SelCountry)
+        FillTopicCombo();
 }
 
-void TMainForm::SaveCurrentSettings(TSaveMode mode) {
-    ShowFailure(this, SaveSettings(Values.SettingsFile, CurrentSettings(), mode));
+void TMainForm::KeepMainBounds() {
+    settings_->Change([this](TSettings& settings) {
+        settings.WindowPositions.MainX = x();
+        settings.WindowPositions.MainY = y();
+        settings.WindowPositions.MainW = width();
+        settings.WindowPositions.MainH = height();
+    });
+}
+
+void TMainForm::SaveCurrentSettings() {
+    KeepMainBounds();
+    ShowFailure(this, settings_->Save());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

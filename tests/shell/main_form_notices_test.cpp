@@ -55,6 +55,7 @@ private:
     std::unique_ptr<test::FakeBrowser> browser_;
     std::unique_ptr<test::HttpTestServer> server_;
     std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+    std::string feed_;
     std::string updateFile_;
 
     static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
@@ -74,10 +75,11 @@ private Q_SLOTS:
     void init() {
         browser_->Clear();
         boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+        feed_ = FeedWithItems();
         updateFile_.clear();
         server_ = std::make_unique<test::HttpTestServer>();
-        server_->server().Get("/news", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(FeedWithItems(), "application/rss+xml");
+        server_->server().Get("/news", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(feed_, "application/rss+xml");
         });
         server_->server().Get("/update.ini", [this](const httplib::Request&, httplib::Response& response) {
             if (updateFile_.empty()) {
@@ -223,8 +225,8 @@ private Q_SLOTS:
         QTest::mouseClick(Control<QToolButton>(*form, "ConfigBt"), Qt::LeftButton);
         QPointer<TConfigForm> config = form->findChild<TConfigForm*>();
         QVERIFY(config);
-        QCOMPARE(config->PUserEdit->text(), QString("alice"));
-        QCOMPARE(config->PPassEdit->text(), QString());
+        QCOMPARE(Control<QLineEdit>(*config, "PUserEdit")->text(), QString("alice"));
+        QCOMPARE(Control<QLineEdit>(*config, "PPassEdit")->text(), QString());
         config->close();
         QTRY_VERIFY(config.isNull() || !config->isVisible());
         form->close();
@@ -250,6 +252,32 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(opened[0]), QString("http://127.0.0.1/two?a=1&b=2"));
         QTest::mouseClick(Control<QToolButton>(*form, "OrbisBt"), Qt::LeftButton);
         QCOMPARE(browser_->WaitForOpened(2).back(), NewsUrl());
+    }
+
+    // A link that is no web address is never handed to the web browser, and the reader is told
+    // so instead of nothing happening.
+    void anItemLinkThatCannotBeOpenedIsReported() {
+        feed_ = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+                "<item><title>Not a web address</title><link>file:///etc/passwd</link></item>"
+                "<item><title>No link</title></item></channel></rss>";
+        auto form = StartedWindow();
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        topics->setCurrentIndex(1);
+        Q_EMIT topics->activated(1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        for (int row : {0, 1}) {
+            list->setCurrentItem(list->topLevelItem(row));
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QCOMPARE(boxes_->shown.size(), 2);
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[0].text,
+                 QString("The address \"file:///etc/passwd\" is not opened: only http, https and mailto "
+                         "addresses are."));
+        QCOMPARE(boxes_->shown[1].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[1].text, QString("There is no address to open."));
+        QVERIFY(browser_->Opened().empty());
     }
 };
 

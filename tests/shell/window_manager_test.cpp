@@ -78,17 +78,17 @@ private Q_SLOTS:
     // second click of a double-click to the window: it enlarges the window and brings it back.
     void descriptionTitleDoubleClickEnlargesAndRestores() {
         test::DescripOwner program(DescripPlaces);
-        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, nullptr);
         QVERIFY(QTest::qWaitForWindowActive(form));
         const QRect before = form->geometry();
         const QRect available = form->screen()->availableGeometry();
         QVERIFY(before != available);
 
-        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QVERIFY(test::ClickAt(test::Control<QWidget>(*form, "TopPanel")->mapToGlobal(QPoint(200, 10)), 2));
         QTRY_VERIFY(form->Enlarged());
         QTRY_COMPARE(form->geometry(), available);
 
-        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QVERIFY(test::ClickAt(test::Control<QWidget>(*form, "TopPanel")->mapToGlobal(QPoint(200, 10)), 2));
         QTRY_VERIFY(!form->Enlarged());
         QTRY_COMPARE(form->geometry(), before);
         form->close();
