@@ -415,6 +415,8 @@ void TMainForm::HandleWorkMessage(const WorkMessageEvent& message) {
         case WorkMessage::UpdateRead:
             ReadUpdateInfo();
             break;
+        case WorkMessage::End:
+            break; // never posted
         }
     } catch (const std::exception& error) {
         MessageBoxes().Show(this, MessageKind::Error, QString::fromUtf8(error.what()));
