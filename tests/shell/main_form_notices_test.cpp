@@ -59,6 +59,16 @@ private:
     std::string updateFile_;
 
     static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
+
+    // Picks the first topic and waits for its two headlines; the list, or null when they did not
+    // come.
+    static QTreeWidget* ListedFeed(TMainForm& form) {
+        auto* topics = Control<QComboBox>(form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(form, "FeedList");
+        topics->setCurrentIndex(1);
+        Q_EMIT topics->activated(1);
+        return QTest::qWaitFor([list] { return list->topLevelItemCount() == 2; }, 5000) ? list : nullptr;
+    }
     static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
 private Q_SLOTS:
@@ -123,12 +133,9 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
 
         // While the build is closed, Show does nothing at all.
-        auto* topics = Control<QComboBox>(*form, "TopicCombo");
-        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
         auto* show = Control<QToolButton>(*form, "ShowItemBt");
-        topics->setCurrentIndex(1);
-        Q_EMIT topics->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
         for (int row : {0, 1}) {
             list->setCurrentItem(list->topLevelItem(row));
             QVERIFY(show->isEnabled());
@@ -239,11 +246,8 @@ private Q_SLOTS:
     // Show on an item without a description opens its link; the news button opens the service.
     void addressesGoToTheWebBrowser() {
         auto form = StartedWindow();
-        auto* topics = Control<QComboBox>(*form, "TopicCombo");
-        auto* list = Control<QTreeWidget>(*form, "FeedList");
-        topics->setCurrentIndex(1);
-        Q_EMIT topics->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
         list->setCurrentItem(list->topLevelItem(1));
         QVERIFY(Control<QToolButton>(*form, "ShowItemBt")->isEnabled());
         QTest::keyClick(list, Qt::Key_Return);
@@ -261,11 +265,8 @@ private Q_SLOTS:
                 "<item><title>Not a web address</title><link>file:///etc/passwd</link></item>"
                 "<item><title>No link</title></item></channel></rss>";
         auto form = StartedWindow();
-        auto* topics = Control<QComboBox>(*form, "TopicCombo");
-        auto* list = Control<QTreeWidget>(*form, "FeedList");
-        topics->setCurrentIndex(1);
-        Q_EMIT topics->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
         for (int row : {0, 1}) {
             list->setCurrentItem(list->topLevelItem(row));
             QTest::keyClick(list, Qt::Key_Return);

@@ -14,6 +14,15 @@ if [ "${1:-}" = "--window-manager" ]; then
   shift
 fi
 
+# Waits up to 30 seconds until `test ARGUMENT...` holds.
+wait_until() {
+  for _ in $(seq 300); do
+    test "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
@@ -29,11 +38,7 @@ trap cleanup EXIT
 # say), instead of refusing connections while it starts over.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+wait_until -s "$work/display" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -44,11 +49,7 @@ if [ "$window_manager" = yes ]; then
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 300); do
-    [ -e "$work/ready" ] && break
-    sleep 0.1
-  done
-  [ -e "$work/ready" ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+  wait_until -e "$work/ready" || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 fi
 
 "$@"
