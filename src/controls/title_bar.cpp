@@ -183,7 +183,7 @@ void AddCloseShortcuts(QWidget* window, std::function<bool()> escapeFirst) {
     QObject::connect(closeKeys, &QShortcut::activated, window, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, [window, escapeFirst] {
+    QObject::connect(escape, &QShortcut::activated, window, [window, escapeFirst = std::move(escapeFirst)] {
         if (escapeFirst && escapeFirst())
             return;
         window->close();

@@ -13,9 +13,17 @@ namespace quillfox {
 
 namespace {
 
-// The member of a settings value at the end of `path`: a member, or a member of a member.
-template <class Settings, auto... Path>
-constexpr auto& Member(Settings& settings) {
+// The member of a settings value at the end of `Path`: a member, or a member of a member.
+template <auto... Path>
+using MemberType = std::remove_cvref_t<decltype((std::declval<TSettings&>().*....*Path))>;
+
+template <auto... Path>
+MemberType<Path...>& Member(TSettings& settings) {
+    return (settings.*....*Path);
+}
+
+template <auto... Path>
+const MemberType<Path...>& ConstMember(const TSettings& settings) {
     return (settings.*....*Path);
 }
 
@@ -27,9 +35,8 @@ struct TField {
 };
 
 template <auto... Path>
-constexpr auto FieldAt() {
-    using Value = std::remove_reference_t<decltype(Member<TSettings, Path...>(std::declval<TSettings&>()))>;
-    return TField<Value>{&Member<TSettings, Path...>, &Member<const TSettings, Path...>};
+constexpr TField<MemberType<Path...>> FieldAt() {
+    return {&Member<Path...>, &ConstMember<Path...>};
 }
 
 // Text: written unchanged, line breaks made spaces; a missing key reads as empty.
@@ -141,6 +148,8 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 std::string SectionName(const TSettingKey& key) {
     return key.Section == kOwnSection ? ProgramShortName() : std::string(key.Section);
