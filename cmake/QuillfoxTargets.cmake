@@ -3,7 +3,7 @@
 # quillfox_<folder>_widgets), names what each of them links, and adds its files to them with
 # quillfox_core_sources() and friends. A folder links and includes only folders that come
 # before it in QUILLFOX_FOLDERS; the folder_includes test holds the code to that order.
-set(QUILLFOX_FOLDERS common rss feed update controls resources config viewer shell)
+set(QUILLFOX_FOLDERS common rss feed settings update controls resources config viewer shell)
 
 # Compiler warnings shared by every target of the project.
 function(quillfox_warnings target)
@@ -170,11 +170,12 @@ function(quillfox_platform_test name)
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# A Qt Test executable for widgets; run under the X server that the test command provides.
+# A Qt Test executable for widgets; it runs on an X display of its own (Xvfb), so that tests
+# running side by side never take each other's focus or keys.
 function(quillfox_widgets_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE quillfox_widgets quillfox_test_support Qt6::Test)
   quillfox_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-own-display.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS widgets)
 endfunction()

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/test}
 if [[ -z ${QUILLFOX_UNDER_WM:-} ]]; then
-  exec env QUILLFOX_UNDER_WM=1 bash tests/support/run-under-window-manager.sh bash "$0" "$build"
+  exec env QUILLFOX_UNDER_WM=1 bash tests/support/run-on-own-display.sh --window-manager bash "$0" "$build"
 fi
 
 reader="$build/src/quillfox"

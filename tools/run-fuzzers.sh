@@ -79,7 +79,7 @@ run rss fuzz_read_feed_scaled 4096 -dict="$repo/fuzz/rss/feed.dict" -timeout=10 
 run rss fuzz_plain_text 4096 "${feed_limits[@]}" "${seeds[@]}"
 run rss fuzz_repair_equivalence 65536 "${feed_limits[@]}" "${seeds[@]}"
 run update fuzz_update_info 65536 "$repo/fuzz/update/seeds"
-run shell fuzz_settings_text 65536 "$repo/fuzz/shell/seeds"
+run settings fuzz_settings_text 65536 "$repo/fuzz/settings/seeds"
 
 failed=0
 for i in "${!pids[@]}"; do

@@ -3,8 +3,8 @@
 // process and of the engine's helper processes it started, in KiB:
 //   viewer_memory_bench program|bare
 //   -> "<mode> self <KiB> helpers <KiB>"
-#include "common/window_positions.h"
 #include "rss/rss_records.h"
+#include "settings/settings_store.h"
 #include "viewer/descrip_form.h"
 #include "viewer/generated_pages.h"
 #include "viewer/item_page.h"
@@ -93,15 +93,18 @@ int main(int argc, char** argv) {
     QTimer::singleShot(60000, &settled, [&] { settled.exit(1); });
     const auto settleAfterLoad = [&](bool) { QTimer::singleShot(3000, &settled, [&] { settled.exit(0); }); };
 
-    quillfox::TWindowPositions positions;
-    bool descripWindowOpen = false;
-    const quillfox::TProxy proxy;
+    // No file: the settings' defaults, the window at the screen's corner.
+    quillfox::TSettingsStore settings{std::string()};
+    settings.Change([](quillfox::TSettings& value) {
+        value.WindowPositions.DescrX = 0;
+        value.WindowPositions.DescrY = 0;
+    });
+    const quillfox::TWindowPositions& positions = settings.Value().WindowPositions;
     QPointer<quillfox::TDescripForm> form;
     QWebEngineView* bare = nullptr;
     if (mode == "program") {
-        const quillfox::TDescripContext context{positions, descripWindowOpen, proxy,
-                                                [](const std::string&) {}};
-        quillfox::TDescripForm* shown = quillfox::ShowRssItem(form, context, nullptr, &SampleItem, "en", "");
+        quillfox::TDescripForm* shown = quillfox::OpenDescripForm(form, settings, nullptr);
+        quillfox::ShowRssItem(*shown, SampleItem, "en", "");
         QObject::connect(shown, &quillfox::TDescripForm::LoadFinished, &settled, settleAfterLoad);
     } else {
         bare = new QWebEngineView();

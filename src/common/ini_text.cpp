@@ -1,5 +1,7 @@
 #include "common/ini_text.h"
 
+#include "common/ascii_text.h"
+
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 namespace quillfox {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 

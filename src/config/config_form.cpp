@@ -46,8 +46,9 @@ public:
     }
 };
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     label->adjustSize();
@@ -111,8 +112,9 @@ void SetText(QLineEdit* edit, const std::string& text) { edit->setText(ToQString
 
 } // namespace
 
-TConfigForm::TConfigForm(const TConfigContext& context, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context) {
+TConfigForm::TConfigForm(const TSettings& settings, TShortcutTarget shortcutTarget, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), opening_(settings),
+      shortcutTarget_(std::move(shortcutTarget)) {
     setObjectName(QStringLiteral("ConfigForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Configuration"));
@@ -142,10 +144,10 @@ void TConfigForm::CreateControls() {
     CenterPanel->setLineWidth(1);
     CenterPanel->setGeometry(0, kTitleHeight, ClientWidth, ClientHeight - kTitleHeight);
 
-    Label1 = MakeLabel(CenterPanel, tr("Specify your default topic"), 15, 25);
+    Label1 = MakeLabel(CenterPanel, "Label1", tr("Specify your default topic"), 15, 25);
     TopicCombo = MakeList(CenterPanel, "TopicCombo", Label1->text(), 19, 40);
     Label1->setBuddy(TopicCombo);
-    Label2 = MakeLabel(CenterPanel, tr("Specify your country"), 15, 70);
+    Label2 = MakeLabel(CenterPanel, "Label2", tr("Specify your country"), 15, 70);
     CountryCombo = MakeList(CenterPanel, "CountryCombo", Label2->text(), 19, 85);
     Label2->setBuddy(CountryCombo);
 
@@ -164,14 +166,14 @@ void TConfigForm::CreateControls() {
     // It sits on the group's frame line, which must not show through its text.
     FillBackground(PAutodetCheck, kWindowColor);
     PEnableCheck = MakeCheck(ProxyGroup, "PEnableCheck", tr("Use proxy"), 28, 27);
-    Label15 = MakeLabel(ProxyGroup, tr("Address"), 28, 54);
+    Label15 = MakeLabel(ProxyGroup, "Label15", tr("Address"), 28, 54);
     PAddressEdit = MakeEdit(ProxyGroup, "PAddressEdit", Label15, 90, 50);
-    Label16 = MakeLabel(ProxyGroup, tr("Port"), 28, 79);
+    Label16 = MakeLabel(ProxyGroup, "Label16", tr("Port"), 28, 79);
     PPortEdit = MakeEdit(ProxyGroup, "PPortEdit", Label16, 90, 75);
     PAuthCheck = MakeCheck(ProxyGroup, "PAuthCheck", tr("Authenticate"), 28, 102);
-    Label17 = MakeLabel(ProxyGroup, tr("Username"), 28, 127);
+    Label17 = MakeLabel(ProxyGroup, "Label17", tr("Username"), 28, 127);
     PUserEdit = MakeEdit(ProxyGroup, "PUserEdit", Label17, 90, 123);
-    Label18 = MakeLabel(ProxyGroup, tr("Password"), 28, 152);
+    Label18 = MakeLabel(ProxyGroup, "Label18", tr("Password"), 28, 152);
     PPassEdit = MakeEdit(ProxyGroup, "PPassEdit", Label18, 90, 148);
     auto* passwordStyle = new StarPasswordStyle;
     passwordStyle->setParent(PPassEdit);
@@ -200,8 +202,8 @@ void TConfigForm::CreateControls() {
 
 void TConfigForm::FormCreate() {
     firstShown_ = false;
-    PAutodetCheck->setChecked(context_.ProxySettings.Autodetect);
-    ShowProxyValues(context_.ProxySettings);
+    PAutodetCheck->setChecked(opening_.ProxySettings.Autodetect);
+    ShowProxyValues(opening_.ProxySettings);
     ApplyEnableRule();
 
     TopicCombo->addItem(SameWhenSelected(ImageListIcon(kImagePrompt)), tr("--- none ---"));
@@ -223,7 +225,7 @@ void TConfigForm::ShowProxyValues(const TProxy& proxy) {
 }
 
 TProxy TConfigForm::ShownProxy() const {
-    TProxy proxy = context_.ProxySettings;
+    TProxy proxy = opening_.ProxySettings;
     proxy.Autodetect = PAutodetCheck->isChecked();
     proxy.Enabled = PEnableCheck->isChecked();
     proxy.Address = ToUtf8(PAddressEdit->text());
@@ -265,32 +267,26 @@ void TConfigForm::FormShow() {
     DeskshortCheck->setChecked(ShortcutExists(kDesktopFolder));
     StartshortCheck->setChecked(ShortcutExists(kMenuFolder));
     LaunchWinCheck->setChecked(AutostartEntryExists());
-    TopicCombo->setCurrentIndex(KnownTopic(context_.SelTopic) + 1); // 0: none
-    CountryCombo->setCurrentIndex(KnownCountry(context_.SelCountry));
+    TopicCombo->setCurrentIndex(KnownTopic(opening_.SelTopic) + 1); // 0: none
+    CountryCombo->setCurrentIndex(KnownCountry(opening_.SelCountry));
 }
 
-void TConfigForm::TopicComboSelect(int index) {
-    if (context_.TopicPicked)
-        context_.TopicPicked(index - 1);
-}
+void TConfigForm::TopicComboSelect(int index) { Q_EMIT TopicPicked(index - 1); }
 
-void TConfigForm::CountryComboSelect(int index) {
-    if (context_.CountryPicked)
-        context_.CountryPicked(index);
-}
+void TConfigForm::CountryComboSelect(int index) { Q_EMIT CountryPicked(index); }
 
 // A shortcut that cannot be written or removed is not reported; the box keeps the user's
 // state, and the next opening of the window shows what the disk holds.
 void TConfigForm::DeskshortCheckClick(bool checked) {
-    (void)SetShortcut(kDesktopFolder, checked, context_.ExecutablePath, context_.IconFile);
+    (void)SetShortcut(kDesktopFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
 }
 
 void TConfigForm::StartshortCheckClick(bool checked) {
-    (void)SetShortcut(kMenuFolder, checked, context_.ExecutablePath, context_.IconFile);
+    (void)SetShortcut(kMenuFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
 }
 
 void TConfigForm::LaunchWinCheckClick(bool checked) {
-    ShowFailure(this, SetAutostart(checked, context_.ExecutablePath));
+    ShowFailure(this, SetAutostart(checked, shortcutTarget_.ExecutablePath));
 }
 
 void TConfigForm::PAutodetCheckClick(bool checked) {
@@ -301,25 +297,17 @@ void TConfigForm::PAutodetCheckClick(bool checked) {
         ShowProxyValues(detected);
     } else {
         // Back to the values in force when the window opened; what was typed since is dropped.
-        ShowProxyValues(context_.ProxySettings);
+        ShowProxyValues(opening_.ProxySettings);
     }
 }
 
 void TConfigForm::closeEvent(QCloseEvent* event) {
-    // When the program ends, its close has saved the settings already and the window's proxy
-    // values are not applied.
-    const bool programEnding = context_.ProgramEnding && context_.ProgramEnding();
-    if (!closed_ && !programEnding)
+    if (!closed_)
         FormClose();
     closed_ = true;
     event->accept();
 }
 
-void TConfigForm::FormClose() {
-    if (context_.Closed)
-        context_.Closed(ShownProxy());
-    if (context_.SaveSettings)
-        context_.SaveSettings();
-}
+void TConfigForm::FormClose() { Q_EMIT Closed(ShownProxy()); }
 
 } // namespace quillfox

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "feed/proxy.h"
+#include "settings/settings_model.h"
 
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -19,24 +18,9 @@ namespace quillfox {
 
 class TRegionBt;
 
-// What the configuration window is opened with, and where its choices go: the window holds no
-// reference to the main window's state, it hands each choice back.
-struct TConfigContext {
-    TProxy ProxySettings;        // shown when the window is made
-    std::int32_t SelTopic = -1;  // the topic fetched at start, -1 for none
-    std::int32_t SelCountry = 0; // the national edition
-    // A topic was picked (-1 for none): it applies at once.
-    std::function<void(std::int32_t)> TopicPicked;
-    // An edition was picked: it applies at once, and the main window renames the national entry
-    // of its topic list.
-    std::function<void(std::int32_t)> CountryPicked;
-    // The window closed by itself, with the proxy settings as the user left them: the main
-    // window takes them and enables its Configuration button again.
-    std::function<void(const TProxy&)> Closed;
-    // Saves every setting; called when the window closes, after Closed.
-    std::function<void()> SaveSettings;
-    // True once the program is ending: the window then closes without handing back or saving.
-    std::function<bool()> ProgramEnding;
+// What the configuration window's shortcut and autostart boxes write: the program they start
+// and its icon.
+struct TShortcutTarget {
     std::string ExecutablePath; // what the shortcuts and the autostart entry start
     std::string IconFile;       // the shortcuts' icon (a name of the icon theme or a file)
 };
@@ -45,6 +29,8 @@ struct TConfigContext {
 // are picked), the desktop shortcut, the menu entry and the start at login (applied to the disk
 // as soon as a box is switched by the user), and the HTTP proxy (copied into the settings and
 // saved when the window closes). A small borderless window that deletes itself when closed.
+// It shows the settings it is opened with and holds no reference to anybody's state: each
+// choice goes to its owner as a signal. Its controls carry their names as object names.
 class TConfigForm : public QWidget {
     Q_OBJECT
 
@@ -52,10 +38,22 @@ public:
     static constexpr int ClientWidth = 450;
     static constexpr int ClientHeight = 240;
 
-    TConfigForm(const TConfigContext& context, QWidget* owner);
+    TConfigForm(const TSettings& settings, TShortcutTarget shortcutTarget, QWidget* owner);
     ~TConfigForm() override;
 
-    // The controls, by their names, for tests.
+Q_SIGNALS:
+    // The user picked a topic (-1 for none) or an edition; each applies at once.
+    void TopicPicked(int topic);
+    void CountryPicked(int country);
+    // The window closed, with the proxy settings as the user left its controls, for the owner
+    // to take and save (unless the program is ending).
+    void Closed(const TProxy& proxy);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QFrame* TopPanel = nullptr;
     QLabel* TopImage = nullptr;
     QLabel* CaptionLabel = nullptr;
@@ -81,11 +79,6 @@ public:
     QLabel* Label18 = nullptr;
     QLineEdit* PPassEdit = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void CreateControls();
     void FormCreate();
     void FormShow();
@@ -104,7 +97,8 @@ private:
     void LaunchWinCheckClick(bool checked);
     void PAutodetCheckClick(bool checked);
 
-    TConfigContext context_;
+    const TSettings opening_; // what the window was opened with
+    const TShortcutTarget shortcutTarget_;
     bool firstShown_ = false;
     bool closed_ = false;
 };

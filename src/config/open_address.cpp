@@ -186,4 +186,27 @@ TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgr
     return LaunchWith(program.get(), uri);
 }
 
+TOutcome OpenAddressOutcome(TOpenOutcome opened, std::string_view address, std::string_view fault) {
+    const std::string quoted = "\"" + std::string(address) + "\"";
+    switch (opened) {
+    case TOpenOutcome::Started:
+        return TOutcome::Success();
+    case TOpenOutcome::NotAllowed:
+        if (address.empty())
+            return TOutcome::Failure("There is no address to open.");
+        return TOutcome::Failure("The address " + quoted +
+                                 " is not opened: only http, https and mailto addresses are.");
+    case TOpenOutcome::NoProgram:
+        return TOutcome::Failure("No web browser is set up to open " + quoted + ".");
+    case TOpenOutcome::StartFailed:
+        return TOutcome::Failure("The web browser could not be started to open " + quoted + ".");
+    case TOpenOutcome::UnsafeProgram:
+        if (!fault.empty())
+            return TOutcome::Failure(std::string(fault));
+        return TOutcome::Failure("The web browser's command line would put " + quoted +
+                                 " inside quotes: it is not opened.");
+    }
+    return TOutcome::Success();
+}
+
 } // namespace quillfox

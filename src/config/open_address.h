@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/outcome.h"
+
 #include <string>
 #include <string_view>
 
@@ -43,5 +45,10 @@ bool PutsAddressInQuotes(std::string_view commandLine);
 // the command line where no entry has it) and what to do.
 TOpenOutcome OpenAddress(std::string_view address, std::string_view webPageProgram,
                          std::string* fault = nullptr);
+
+// What opening `address` came to, for the user: success when the program was started, else an
+// error naming the address and why it was not opened (for UnsafeProgram, `fault` as OpenAddress
+// gave it).
+TOutcome OpenAddressOutcome(TOpenOutcome opened, std::string_view address, std::string_view fault = {});
 
 } // namespace quillfox

@@ -2,8 +2,8 @@
 
 #include "common/install_facts.h"
 #include "common/program_texts.h"
+#include "common/shell_folders.h"
 #include "config/desktop_entry.h"
-#include "config/shell_folders.h"
 
 #include <cerrno>
 #include <sys/stat.h>

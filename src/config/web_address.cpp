@@ -1,10 +1,10 @@
 #include "config/web_address.h"
 
+#include "common/ascii_text.h"
+
 namespace quillfox {
 
 namespace {
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool MayStandInUri(char c) {
     constexpr std::string_view kMarksAndDelimiters = "-._~:/?#[]@!$&'()*+,;=";
@@ -24,9 +24,7 @@ std::string AddressScheme(std::string_view address) {
         return {};
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i) {
-        char c = address[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        const char c = AsciiLower(address[i]);
         const bool allowed =
             (c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
         if (!allowed)

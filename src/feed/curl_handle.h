@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace quillfox {
 
@@ -16,10 +17,18 @@ struct CurlMultiDeleter {
 struct CurlSlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
 
 using CurlEasyHandle = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlMultiHandle = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using CurlHeaderList = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+using CurlUrlHandle = std::unique_ptr<CURLU, CurlUrlDeleter>;
+using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 // Appends a header line; the list takes a copy of the text.
 inline void AppendHeader(CurlHeaderList& list, const char* line) {
@@ -28,6 +37,15 @@ inline void AppendHeader(CurlHeaderList& list, const char* line) {
         (void)list.release();
         list.reset(grown);
     }
+}
+
+// A part of a parsed address; empty when it has none.
+inline std::string CurlUrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+    char* raw = nullptr;
+    if (curl_url_get(url, part, &raw, flags) != CURLUE_OK)
+        return {};
+    const CurlText owned(raw);
+    return owned ? std::string(owned.get()) : std::string();
 }
 
 } // namespace quillfox

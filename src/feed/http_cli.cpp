@@ -1,13 +1,12 @@
 #include "feed/http_cli.h"
 
-#include "feed/curl_proxy.h"
+#include "common/ascii_text.h"
 #include "feed/http_results.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <string_view>
 
@@ -19,46 +18,12 @@ namespace quillfox {
 namespace {
 
 constexpr const char* kAcceptHeader = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
-constexpr long kMaxRedirections = 10;
-constexpr long kReceiveBufferSize = 256 * 1024;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Names under the reserved top-level domain "invalid" never resolve; answering at once keeps a
 // request for one from waiting on a name server.
 bool HostIsReservedInvalid(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (parsed == nullptr)
-        return false;
-    bool invalid = false;
-    char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        std::string name(host);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        while (!name.empty() && name.back() == '.')
-            name.pop_back();
-        invalid = name == "invalid" || (name.size() > 8 && name.ends_with(".invalid"));
-    }
-    curl_free(host);
-    curl_url_cleanup(parsed);
-    return invalid;
+    const std::string name = AddressHost(url);
+    return name == "invalid" || (name.size() > 8 && name.ends_with(".invalid"));
 }
 
 // A large body is written once into fresh memory, and on many machines the page faults of that
@@ -147,15 +112,14 @@ struct HttpCli::SocketWatch {
 };
 
 HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()) {
+    limits_.MaxBodySize = kMostFeedBodyBytes;
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
     stallTimer_.setSingleShot(true);
     connect(&stallTimer_, &QTimer::timeout, this, [this] {
         if (!busy_)
             return;
-        long status = 0;
-        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-        statusCode_ = static_cast<int>(status);
+        statusCode_ = static_cast<int>(transfer_->ResponseCode());
         Complete(10060, false);
     });
     if (multi_) {
@@ -164,13 +128,12 @@ HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()) {
         curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &HttpCli::OnTimer);
         curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
     }
-    AppendHeader(headers_, kAcceptHeader);
 }
 
 HttpCli::~HttpCli() {
     Stop();
-    // The easy handle goes before the multi handle it may still be known to.
-    easy_.reset();
+    // The transfer goes before the multi handle it may still be known to.
+    transfer_.reset();
     multi_.reset();
 }
 
@@ -181,14 +144,19 @@ std::string HttpCli::TakeBody() {
 }
 
 bool HttpCli::Get(const std::string& url) {
-    if (busy_ || !multi_ || !headers_)
+    if (busy_ || !multi_)
         return false;
-    // A fresh handle for every request, so that nothing of the last one (an operating-system
+    // A fresh transfer for every request, so that nothing of the last one (an operating-system
     // error number, say) is read as part of this one.
-    CurlEasyHandle fresh(curl_easy_init());
-    if (!fresh)
+    auto fresh = std::make_unique<CurlTransfer>(TTransferRequest{.Url = url,
+                                                                 .Agent = agent_,
+                                                                 .Headers = {kAcceptHeader},
+                                                                 .Cookie = cookie_,
+                                                                 .Proxy = proxy_,
+                                                                 .Limits = limits_});
+    if (!fresh->Ready())
         return false;
-    easy_ = std::move(fresh);
+    transfer_ = std::move(fresh);
     ++generation_;
     url_ = url;
     body_ = std::string();
@@ -208,26 +176,12 @@ bool HttpCli::Get(const std::string& url) {
         return true;
     }
 
-    CURL* easy = easy_.get();
-    ApplyGetSettings(easy, {url_.c_str(), agent_.c_str(), headers_.get(), kMaxRedirections,
-                            static_cast<curl_off_t>(maxBodySize_), proxy_});
-    if (!cookie_.empty())
-        curl_easy_setopt(easy, CURLOPT_COOKIE, cookie_.c_str());
-    // HTTP/1.0 ends the connection with the response; keeping none also means that no socket of
-    // an earlier request stays registered with libcurl after Stop() dropped its notifiers.
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpCli::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpCli::OnWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-
-    if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK)
+    transfer_->OnHeader(&HttpCli::OnHeader, this);
+    transfer_->OnBody(&HttpCli::OnWrite, this);
+    if (!transfer_->Join(multi_.get()))
         return false;
     busy_ = true;
-    stallTimer_.start(stallTimeout_);
+    stallTimer_.start(transfer_->Limits().StallTimeout);
     return true;
 }
 
@@ -251,8 +205,8 @@ void HttpCli::Abort() {
 }
 
 void HttpCli::Stop() {
-    if (multi_ && easy_)
-        curl_multi_remove_handle(multi_.get(), easy_.get());
+    if (transfer_)
+        transfer_->Leave();
     timer_.stop();
     stallTimer_.stop();
     while (!sockets_.empty())
@@ -319,7 +273,7 @@ void HttpCli::Drive(curl_socket_t socket, int eventMask) {
         return;
     if (socket != CURL_SOCKET_TIMEOUT) {
         // Activity on the connection: the stall limit counts from here again.
-        stallTimer_.start(stallTimeout_);
+        stallTimer_.start(transfer_->Limits().StallTimeout);
         if ((eventMask & CURL_CSELECT_IN) != 0)
             NoteStatusLine(socket);
     }
@@ -332,7 +286,7 @@ void HttpCli::Drive(curl_socket_t socket, int eventMask) {
         return;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy_.get()) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == transfer_->Handle()) {
             Finish(message->data.result);
             return;
         }
@@ -377,7 +331,7 @@ void HttpCli::NoteStatusLine(curl_socket_t socket) {
 }
 
 void HttpCli::Finish(CURLcode result) {
-    CURL* easy = easy_.get();
+    CURL* easy = transfer_->Handle();
     TTransferFacts facts;
     long status = 0;
     long requestSize = 0;
@@ -433,7 +387,7 @@ std::size_t HttpCli::OnHeader(char* data, std::size_t size, std::size_t count, v
     }
     constexpr std::string_view kSetCookie = "Set-Cookie:";
     if (StartsWithNoCase(line, kSetCookie)) {
-        const std::string_view value = TrimBlanks(line.substr(kSetCookie.size()));
+        const std::string_view value = TrimRight(TrimLeft(line.substr(kSetCookie.size())), "\r\n \t");
         self->cookie_.assign(value);
         self->pendingCookies_.emplace_back(value.data(), static_cast<qsizetype>(value.size()));
     }
@@ -446,12 +400,11 @@ std::size_t HttpCli::OnWrite(char* data, std::size_t size, std::size_t count, vo
     if (!self->bodyStarted_) {
         self->bodyStarted_ = true;
         curl_off_t length = -1;
-        curl_easy_getinfo(self->easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl_easy_getinfo(self->transfer_->Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         self->contentLength_ = length;
-        long status = 0;
-        curl_easy_getinfo(self->easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-        self->statusCode_ = static_cast<int>(status);
-        if (length > 0 && length <= self->maxBodySize_) {
+        self->statusCode_ = static_cast<int>(self->transfer_->ResponseCode());
+        const std::int64_t maxBodySize = self->transfer_->Limits().MaxBodySize;
+        if (length > 0 && length <= maxBodySize) {
             try {
                 self->body_.reserve(static_cast<std::size_t>(length));
                 AdviseHugePages(self->body_.data(), self->body_.capacity());
@@ -460,7 +413,7 @@ std::size_t HttpCli::OnWrite(char* data, std::size_t size, std::size_t count, vo
             }
         }
     }
-    if (static_cast<std::int64_t>(self->body_.size() + bytes) > self->maxBodySize_) {
+    if (static_cast<std::int64_t>(self->body_.size() + bytes) > self->transfer_->Limits().MaxBodySize) {
         self->tooLarge_ = true;
         return 0;
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "feed/curl_handle.h"
+#include "feed/curl_transfer.h"
 #include "feed/feed_body_limit.h"
-#include "feed/proxy.h"
 
 #include <QObject>
 #include <QTimer>
@@ -25,14 +24,14 @@ namespace quillfox {
 // Set-Cookie header), DocBegin (once, when the final response's body begins, also when it is
 // empty), DocData (as pieces of the body arrive), RequestDone (once per started request).
 //
-// Every request is HTTP/1.0 with the fixed Accept text, the configured User-Agent, no Referer,
-// From, server credentials or If-Modified-Since; redirections are followed (at most 10, http and
-// https only) and only the final response reaches the events. The cookie kept by the client is
-// sent unchanged as the Cookie header of each later request; every Set-Cookie value replaces it.
-// The body is collected in memory. A connect time-out and a stall time-out (no byte for a while)
-// end a dead request with 10060 "Connection timed out"; a transfer that keeps sending, however
-// slowly, is never cut. Ending a request never waits for the network, not even for a name lookup
-// that hangs.
+// Every request is a CurlTransfer (curl_transfer.h) with the fixed Accept text, the configured
+// User-Agent, no Referer, From, server credentials or If-Modified-Since; only the final response
+// of its redirections reaches the events. The cookie kept by the client is sent unchanged as the
+// Cookie header of each later request; every Set-Cookie value replaces it. The body is collected
+// in memory, up to kMostFeedBodyBytes. A connect time-out and a stall time-out (no byte for a
+// while) end a dead request with 10060 "Connection timed out"; a transfer that keeps sending,
+// however slowly, is never cut. Ending a request never waits for the network, not even for a
+// name lookup that hangs.
 class HttpCli : public QObject {
     Q_OBJECT
 
@@ -47,12 +46,11 @@ public:
     // Applied by the rule of the proxy settings: a proxy only with Enabled, credentials only with
     // Authenticate, and never the environment's proxy.
     void SetProxy(const TProxy& proxy) { proxy_ = proxy; }
-    void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
-    // The longest time without any activity on the connection (a byte arriving, the request going
-    // out) before the request ends with 10060.
-    void SetStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
-    // Bodies larger than this end with kErrTooLarge instead of exhausting memory.
-    void SetMaxBodySize(std::int64_t bytes) { maxBodySize_ = bytes; }
+    // The limits of the next requests; the program's own unless a test changes them. A body
+    // beyond the cap ends with kErrTooLarge, a stall with 10060.
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { limits_.ConnectTimeout = timeout; }
+    void SetStallTimeout(std::chrono::milliseconds timeout) { limits_.StallTimeout = timeout; }
+    void SetMaxBodySize(std::int64_t bytes) { limits_.MaxBodySize = bytes; }
 
     // The cookie text sent with every request (empty: no Cookie header).
     const std::string& CookieText() const { return cookie_; }
@@ -99,8 +97,7 @@ private:
     void Stop();
 
     CurlMultiHandle multi_;
-    CurlEasyHandle easy_;
-    CurlHeaderList headers_;
+    std::unique_ptr<CurlTransfer> transfer_; // the current or last request
     QTimer timer_;
     QTimer stallTimer_;
     std::map<curl_socket_t, std::unique_ptr<SocketWatch>> sockets_;
@@ -108,9 +105,7 @@ private:
     std::string agent_;
     TProxy proxy_;
     std::string cookie_;
-    std::chrono::milliseconds connectTimeout_{std::chrono::seconds(30)};
-    std::chrono::milliseconds stallTimeout_{std::chrono::seconds(60)};
-    std::int64_t maxBodySize_ = kMostFeedBodyBytes;
+    TTransferLimits limits_; // the program's, with the feed's body cap
 
     bool busy_ = false;
     std::uint64_t generation_ = 0; // counts requests, so a stale event can tell it is stale

@@ -1,12 +1,11 @@
 #include "feed/system_proxy.h"
 
+#include "common/ascii_text.h"
 #include "common/program_texts.h"
+#include "feed/curl_handle.h"
 
-#include <curl/curl.h>
 #include <proxy.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace quillfox {
@@ -19,34 +18,12 @@ struct FactoryDeleter {
 struct AnswersDeleter {
     void operator()(char** answers) const { px_proxy_factory_free_proxies(answers); }
 };
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
-
-std::string UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
-    char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, flags) != CURLUE_OK)
-        return {};
-    const CurlText owned(raw);
-    return owned ? std::string(owned.get()) : std::string();
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 TDetectedProxy ProxyFromAnswer(std::string_view answer) {
     if (answer.empty() || answer.starts_with("direct://"))
         return {};
-    const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    const CurlUrlHandle url(curl_url());
     if (!url)
         return {};
     // Environment variables may name the proxy without a scheme ("gate:81").
@@ -55,20 +32,20 @@ TDetectedProxy ProxyFromAnswer(std::string_view answer) {
         text.insert(0, "http://");
     if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return {};
-    if (Lower(UrlPart(url.get(), CURLUPART_SCHEME)) != "http")
+    if (AsciiLowerCase(CurlUrlPart(url.get(), CURLUPART_SCHEME)) != "http")
         return {};
     TDetectedProxy proxy;
-    proxy.Host = Lower(UrlPart(url.get(), CURLUPART_HOST));
-    proxy.Port = UrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    proxy.Host = AsciiLowerCase(CurlUrlPart(url.get(), CURLUPART_HOST));
+    proxy.Port = CurlUrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (proxy.Host.empty() || proxy.Port.empty())
         return {};
     return proxy;
 }
 
 TDetectedProxy DetectSystemProxy(std::string_view protocol) {
-    const std::string scheme = Lower(std::string(protocol));
+    const std::string scheme = AsciiLowerCase(std::string(protocol));
     std::string probe = FeedBaseUrl();
-    if (Lower(probe.substr(0, scheme.size() + 3)) != scheme + "://")
+    if (AsciiLowerCase(probe.substr(0, scheme.size() + 3)) != scheme + "://")
         probe = scheme + "://news.orbis.example/";
     const std::unique_ptr<pxProxyFactory, FactoryDeleter> factory(px_proxy_factory_new());
     if (!factory)

@@ -1,5 +1,6 @@
 #include "rss/html_convert.h"
 
+#include "common/ascii_text.h"
 #include "common/utf8.h"
 
 #include <algorithm>
@@ -53,10 +54,6 @@ const std::array<std::string_view, kEntityCount> NumericEntities = {
     "&#8224;", "&#8225;", "&#8230;", "&#8240;", "&#8249;", "&#8250;", "&#8364;"};
 
 namespace {
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(char c) {
     if (IsDecimalDigit(c))

@@ -1,5 +1,6 @@
 #include "rss/xml_document.h"
 
+#include "common/ascii_text.h"
 #include "rss/markup_gate.h"
 #include "rss/reading_stop.h"
 
@@ -193,13 +194,11 @@ xmlNode* SkipBlankText(xmlNode* node) {
     return node;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualsLowered(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (LowerAscii(text[i]) != lower[i])
+        if (AsciiLower(text[i]) != lower[i])
             return false;
     }
     return true;
@@ -213,7 +212,7 @@ bool EqualsLowered(const xmlChar* text, std::string_view lower) {
     if (text == nullptr)
         return lower.empty();
     for (std::size_t i = 0; i < lower.size(); ++i) {
-        if (text[i] == 0 || LowerAscii(static_cast<char>(text[i])) != lower[i])
+        if (text[i] == 0 || AsciiLower(static_cast<char>(text[i])) != lower[i])
             return false;
     }
     return text[lower.size()] == 0;

@@ -1,22 +1,12 @@
 #include "shell/command_line.h"
 
+#include "common/ascii_text.h"
 #include "common/install_facts.h"
 #include "common/program_texts.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace quillfox {
-
-namespace {
-
-std::string Lowercase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
@@ -34,7 +24,7 @@ CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
     const std::string settingsFolder =
         "$XDG_CONFIG_HOME/" + ParentFolderName() + "/" + ProgramShortName() + "/";
-    const std::string instanceName = Lowercase(ProgramShortName()) + "-UID";
+    const std::string instanceName = AsciiLowerCase(ProgramShortName()) + "-UID";
     return "Usage: quillfox [--help | --version] [QT-OPTIONS]\n"
            "\n" +
            ProgramCaption() +

@@ -15,7 +15,6 @@
 #include "shell/button_glyphs.h"
 #include "shell/desktop_tray.h"
 #include "shell/feed_reader.h"
-#include "shell/settings_file.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
@@ -82,7 +81,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // The settings file belongs to the executable, so it is known from the window's creation
     // on; Start() reads it through the deferred startup.
-    Values.SettingsFile = SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath()));
+    settings_ = new TSettingsStore(SettingsFilePath(ToUtf8(QCoreApplication::applicationFilePath())), this);
+    connect(settings_, &TSettingsStore::Updated, this, &TMainForm::ApplySettings);
 
     CreateControls();
     LayoutControls();
@@ -426,6 +426,8 @@ void TMainForm::HandleWorkMessage(const WorkMessageEvent& message) {
         case WorkMessage::UpdateRead:
             ReadUpdateInfo();
             break;
+        case WorkMessage::End:
+            break; // never posted
         }
     } catch (const std::exception& error) {
         MessageBoxes().Show(this, MessageKind::Error, QString::fromUtf8(error.what()));

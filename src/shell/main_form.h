@@ -3,8 +3,8 @@
 #include "common/message_box.h"
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
+#include "settings/settings_store.h"
 #include "shell/application_values.h"
-#include "shell/settings_file.h"
 #include "shell/single_instance.h"
 
 #include <QPointer>
@@ -29,14 +29,12 @@ class DesktopTray;
 class FeedReader;
 class HttpCli;
 class TDescripForm;
-struct TDescripContext;
 class TProgressCyl;
 class TRegionBt;
 class TrayAnimation;
 class TTitleBar;
 struct LoadResult;
 struct ParseResult;
-struct TSettings;
 class UpdateController;
 
 // The main window: a borderless window with a painted title bar, the headline list, a bottom
@@ -74,8 +72,13 @@ private:
 
     // Opens the configuration window, modeless, and disables ConfigBt until it closes.
     void ConfigBtClick();
-    // The settings as they stand now, the main window's own bounds included.
-    TSettings CurrentSettings() const;
+    // The configuration window closed with the proxy settings the user left in it.
+    void ConfigFormClosed(const TProxy& proxy);
+
+    // The settings as they stand now.
+    const TSettings& Settings() const { return settings_->Value(); }
+    // Follows changed settings: the national entry of the topic selector shows the edition.
+    void ApplySettings(const TSettings& settings);
 
     // The Show action of the headline list: the item page, or the item's link when it has no
     // description; nothing while this build is withdrawn.
@@ -104,8 +107,10 @@ private:
     void PlaceStoredOrigin();
     void StartTimerTimer();
     void FormCloseQuery();
-    // Writes all settings; a failure is shown in an error box and the program goes on.
-    void SaveCurrentSettings(TSaveMode mode = TSaveMode::Update);
+    // Writes all settings with the main window's bounds as they are now, also while it hides in
+    // the tray; a failure is shown in an error box and the program goes on.
+    void SaveCurrentSettings();
+    void KeepMainBounds();
 
     void TopicComboSelect();
     void FeedDownload(qintptr topicIndex);
@@ -128,14 +133,14 @@ private:
     void OrbisBtClick();
     void ShowAbout();
     TDescripForm* OpenDescripForm();
-    // What the description window needs of the main window.
-    TDescripContext DescripContext();
+    // The description window closed at `bounds`, which the settings keep.
+    void DescripFormClosed(const QRect& bounds);
 
     void StartUpdateCheck();
     void ReadUpdateInfo();
     // Opens an address with the user's web page program (OpenAddress refuses anything but
-    // http, https and mailto addresses). A web program that would put the address inside
-    // quotes gets none, and an error box names its entry.
+    // http, https and mailto addresses); what went wrong is shown in an error box, naming the
+    // entry of a web program that would put the address inside quotes.
     void OpenWebAddress(const std::string& address);
 
     // Runs one work message; an error that escapes a handler is shown in an error box and
@@ -171,12 +176,13 @@ private:
 
     // 1 while the search row is open.
     int SearchMode = 0;
+    // The edition whose name the topic selector's national entry shows.
+    std::int32_t shownCountry_ = -1;
 
     TApplicationValues Values;
+    TSettingsStore* settings_ = nullptr;
     int LaunchedWithWindows = 0; // the autostart entry exists: the program starts in the tray
     int FirstRun = 0;            // the settings file had no version: the About page follows
-    std::int32_t SelTopic = -1;
-    std::int32_t SelCountry = 29;
     bool Downloading = false;
     std::int32_t ProgressTotal = 0;
     TRssHead RssHead;

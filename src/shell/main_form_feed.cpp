@@ -7,6 +7,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/window_system.h"
 #include "config/open_address.h"
 #include "controls/progress_cyl.h"
 #include "feed/feed_url.h"
@@ -94,10 +95,10 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     TopicCombo->setEnabled(false);
     RefreshBt->setEnabled(false);
     bodyReceived_ = false;
-    httpCli_->SetProxy(Values.ProxySettings);
+    httpCli_->SetProxy(Settings().ProxySettings);
     httpCli_->SetAgent(FeedUserAgent());
     const std::string url =
-        BuildFeedUrl(static_cast<int>(topicIndex), SelCountry, ToUtf8(SearchEdit->text()));
+        BuildFeedUrl(static_cast<int>(topicIndex), Settings().SelCountry, ToUtf8(SearchEdit->text()));
     Downloading = true;
     if (url.empty() || !httpCli_->Get(url)) {
         Downloading = false;
@@ -227,7 +228,7 @@ void TMainForm::ShowItemBtClick() {
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
     if (!item.Description.empty())
-        ShowRssItem(DescripForm, DescripContext(), this, &item, RssHead.Language, RssHead.Link);
+        ShowRssItem(*OpenDescripForm(), item, RssHead.Language, RssHead.Link);
     else
         OpenWebAddress(std::string(item.Link));
 }
@@ -236,17 +237,29 @@ void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
 
 void TMainForm::OpenWebAddress(const std::string& address) {
     std::string fault;
-    if (OpenAddress(address, Values.WebPageProgram, &fault) == TOpenOutcome::UnsafeProgram)
-        MessageBoxes().Show(this, MessageKind::Error, ToQString(fault));
-}
-
-TDescripContext TMainForm::DescripContext() {
-    return {Values.WindowPositions, Values.DescripWindowOpen, Values.ProxySettings,
-            [this](const std::string& address) { OpenWebAddress(address); }};
+    const TOpenOutcome opened = OpenAddress(address, Values.WebPageProgram, &fault);
+    ShowFailure(this, OpenAddressOutcome(opened, address, fault));
 }
 
 TDescripForm* TMainForm::OpenDescripForm() {
-    return quillfox::OpenDescripForm(DescripForm, DescripContext(), this);
+    TDescripForm* form = quillfox::OpenDescripForm(DescripForm, *settings_, this);
+    connect(form, &TDescripForm::ClosedAt, this, &TMainForm::DescripFormClosed, Qt::UniqueConnection);
+    connect(form, &TDescripForm::OpenAddressRequested, this, &TMainForm::OpenWebAddress,
+            Qt::UniqueConnection);
+    return form;
+}
+
+void TMainForm::DescripFormClosed(const QRect& bounds) {
+    // Where the window system places windows (Wayland), the program never learns where its
+    // window is: the stored place stays as it was.
+    settings_->Change([&bounds](TSettings& settings) {
+        if (ProgramPlacesWindows()) {
+            settings.WindowPositions.DescrX = bounds.x();
+            settings.WindowPositions.DescrY = bounds.y();
+        }
+        settings.WindowPositions.DescrW = bounds.width();
+        settings.WindowPositions.DescrH = bounds.height();
+    });
 }
 
 void TMainForm::ShowAbout() { ShowAboutPage(*OpenDescripForm()); }

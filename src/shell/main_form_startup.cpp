@@ -13,7 +13,6 @@
 #include "resources/program_pictures.h"
 #include "shell/desktop_tray.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "shell/window_placement.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
@@ -51,37 +50,31 @@ void TMainForm::Start() {
     if (LaunchedWithWindows == 1)
         TrayIcon->SetShown(true);
     Downloading = false;
-    Values.DescripWindowOpen = false;
     PostWorkMessage(this, WorkMessage::Startup);
 }
 
 void TMainForm::Startup() {
     Values.VersionClosed = false;
-    const TSettings settings = LoadSettings(Values.SettingsFile, DetectHttpProxy, PrimaryScreenSize());
-    Values.ProxySettings = settings.ProxySettings;
-    SelTopic = settings.SelTopic;
-    SelCountry = settings.SelCountry;
-    Values.WindowPositions = settings.WindowPositions;
-    Values.PopupInfo.DateShown = settings.DateShown;
+    settings_->Load(DetectHttpProxy, PrimaryScreenSize());
+    const TSettings& settings = Settings();
     if (settings.PasswordUnopened)
-        MessageBoxes().Show(this, MessageKind::Error,
-                            ToQString(UnopenedPasswordMessage(Values.SettingsFile)));
-
-    FillTopicCombo();
+        MessageBoxes().Show(this, MessageKind::Error, ToQString(UnopenedPasswordMessage(settings_->File())));
+    // The settings' notice has rebuilt the topic selector for the edition read (ApplySettings).
 
     // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
     // onto the primary screen, so the window can always be reached and dragged. Where the window
     // system places windows itself (Wayland), only the size is restored.
-    const TWindowPositions& bounds = Values.WindowPositions;
+    const TWindowPositions bounds = settings.WindowPositions;
     resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
     if (ProgramPlacesWindows())
         PlaceStoredOrigin();
 
-    if (IsFirstRun(settings.Version))
+    if (IsFirstRun(Settings().Version))
         FirstRun = 1;
-    // Written anew from the values just read, so keys this build does not know vanish.
-    if (SettingsNeedRewrite(settings.Version))
-        SaveCurrentSettings(TSaveMode::Fresh);
+    // Written anew from the values just read (the window's bounds as it now stands), so keys
+    // this build does not know vanish.
+    KeepMainBounds();
+    ShowFailure(this, settings_->RewriteIfOtherVersion());
 
     if (LaunchedWithWindows == 1) {
         ShowWaitText(tr("launching at login, waiting..."));
@@ -94,7 +87,7 @@ void TMainForm::Startup() {
 }
 
 void TMainForm::PlaceStoredOrigin() {
-    const TWindowPositions& bounds = Values.WindowPositions;
+    const TWindowPositions& bounds = Settings().WindowPositions;
     std::vector<ScreenRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect r = screen->geometry();
@@ -123,10 +116,10 @@ void TMainForm::StartTimerTimer() {
     }
     FeedList->setFocus();
     if (TopicCombo->isEnabled()) {
-        if (SelTopic < 0) {
+        if (Settings().SelTopic < 0) {
             TopicCombo->setCurrentIndex(0);
         } else {
-            TopicCombo->setCurrentIndex(SelTopic + 1);
+            TopicCombo->setCurrentIndex(Settings().SelTopic + 1);
             PostWorkMessage(this, WorkMessage::FeedDownload, TopicCombo->currentIndex() - 1);
         }
     }
@@ -140,7 +133,8 @@ void TMainForm::FillTopicCombo() {
     const QSignalBlocker quiet(TopicCombo);
     TopicCombo->clear();
     TopicCombo->addItem(ImageListIcon(kImagePrompt), tr("Select your topic..."));
-    const int country = KnownCountry(SelCountry);
+    shownCountry_ = Settings().SelCountry;
+    const int country = KnownCountry(shownCountry_);
     for (int topic = 0; topic < kTopicCount; ++topic)
         TopicCombo->addItem(ImageListIcon(kImageFirstTopic + topic),
                             ToQString(topic == 1 ? CountryCaptions[country] : TopicCaptions[topic]));
@@ -157,28 +151,27 @@ void TMainForm::OpenRequested(const OpenRequest& launch) {
     }
 }
 
-TSettings TMainForm::CurrentSettings() const {
-    TSettings settings;
-    settings.Version = ProgramBuild;
-    settings.ProxySettings = Values.ProxySettings;
-    settings.SelTopic = SelTopic;
-    settings.SelCountry = SelCountry;
-    settings.WindowPositions = Values.WindowPositions;
-    // The main window's bounds as they are now, also while it hides in the tray. Where the
-    // window system places windows (Wayland), the program never learns where its window is:
-    // the stored place stays as it was.
-    if (ProgramPlacesWindows()) {
-        settings.WindowPositions.MainX = x();
-        settings.WindowPositions.MainY = y();
-    }
-    settings.WindowPositions.MainW = width();
-    settings.WindowPositions.MainH = height();
-    settings.DateShown = Values.PopupInfo.DateShown;
-    return settings;
+void TMainForm::ApplySettings(const TSettings& settings) {
+    if (shownCountry_ != settings.SelCountry)
+        FillTopicCombo();
 }
 
-void TMainForm::SaveCurrentSettings(TSaveMode mode) {
-    ShowFailure(this, SaveSettings(Values.SettingsFile, CurrentSettings(), mode));
+void TMainForm::KeepMainBounds() {
+    // Where the window system places windows (Wayland), the program never learns where its
+    // window is: the stored place stays as it was.
+    settings_->Change([this](TSettings& settings) {
+        if (ProgramPlacesWindows()) {
+            settings.WindowPositions.MainX = x();
+            settings.WindowPositions.MainY = y();
+        }
+        settings.WindowPositions.MainW = width();
+        settings.WindowPositions.MainH = height();
+    });
+}
+
+void TMainForm::SaveCurrentSettings() {
+    KeepMainBounds();
+    ShowFailure(this, settings_->Save());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

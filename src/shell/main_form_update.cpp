@@ -9,11 +9,14 @@
 
 namespace quillfox {
 
-void TMainForm::StartUpdateCheck() { updateController_->StartUpdateCheck(Values.ProxySettings); }
+void TMainForm::StartUpdateCheck() { updateController_->StartUpdateCheck(Settings().ProxySettings); }
 
 void TMainForm::ReadUpdateInfo() {
-    const TUpdateInfoResult result = updateController_->ReadUpdateInfo(Values.PopupInfo);
+    TPopups popups = Values.PopupInfo;
+    popups.DateShown = Settings().DateShown;
+    const TUpdateInfoResult result = updateController_->ReadUpdateInfo(popups);
     Values.PopupInfo = result.Popups;
+    settings_->Change([&result](TSettings& settings) { settings.DateShown = result.Popups.DateShown; });
     if (result.VersionClosed)
         Values.VersionClosed = true;
     for (const TUpdateAction& action : result.Actions) {

@@ -35,6 +35,7 @@ constexpr int kDurationMs = 220;
 
 TrayAnimation::TrayAnimation(QObject* parent) : QObject(parent) {
     animation_ = new QVariantAnimation(this);
+    animation_->setObjectName(QStringLiteral("TrayFlight"));
     animation_->setDuration(kDurationMs);
     animation_->setEasingCurve(QEasingCurve::InOutQuad);
     animation_->setStartValue(0.0);

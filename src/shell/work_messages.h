@@ -17,9 +17,11 @@ enum class WorkMessage {
     UpdateRead,       // read the update information and show its notices
     TraySwitch,       // wParam 0: hide to the tray; 1: restore from it
     Startup,          // deferred startup
+    // Not a message: one past the last, so that the count follows the list.
+    End,
 };
 
-inline constexpr int kWorkMessageCount = 9;
+inline constexpr int kWorkMessageCount = static_cast<int>(WorkMessage::End) - 1;
 
 inline QEvent::Type EventTypeOf(WorkMessage message) {
     return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(message));

@@ -1,10 +1,7 @@
 #include "update/srvc_thread.h"
 
 #include "common/program_texts.h"
-#include "feed/curl_handle.h"
-#include "feed/curl_proxy.h"
-
-#include <curl/curl.h>
+#include "feed/curl_transfer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,8 +19,8 @@ namespace quillfox {
 // Shared by the owner and the download thread; kept alive by both and by every call posted to
 // the main thread, so that neither side ever reaches freed memory, whichever ends first.
 struct TSrvcThread::State {
-    TSrvcInfo info;                                             // read-only once the thread runs
-    std::chrono::milliseconds stallTimeout = kSrvcStallTimeout; // likewise
+    TSrvcInfo info;                                                          // read-only once the thread runs
+    std::chrono::milliseconds stallTimeout = TTransferLimits{}.StallTimeout; // likewise
     MainThreadPost post;
     CompletionStep completion;
     EndNotice ended;
@@ -47,10 +44,6 @@ namespace {
 
 using State = TSrvcThread::State;
 
-// Connect limit (the stall limit is the state's), so that a dead server does not keep the
-// thread waiting forever.
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kMaxRedirections = 5;
 constexpr int kPollMilliseconds = 10;
 
 // Runs the completion step on the main thread, at most once per request of the thread. The
@@ -130,69 +123,59 @@ bool IsNonEmptyRegularFile(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
-// Removes an easy handle from its multi handle before either goes.
-struct MultiMembership {
-    CURLM* multi;
-    CURL* easy;
-    ~MultiMembership() { curl_multi_remove_handle(multi, easy); }
-};
-
 // The request itself. Returns true when it ended without error, with status 200, and the
 // file it created holds at least one byte. `created` tells whether this thread made the file.
 bool Download(State& state, bool& created) {
     const TSrvcInfo& info = state.info;
     BodyFile file{info.FileName, created};
 
-    CurlEasyHandle easy(curl_easy_init());
-    CurlMultiHandle multi(curl_multi_init());
-    if (!easy || !multi)
+    TTransferLimits limits;
+    limits.MaxBodySize = static_cast<std::int64_t>(kMaxSrvcDownloadSize);
+    limits.StallTimeout = state.stallTimeout;
+    // The multi handle goes after the transfer, which leaves it first.
+    const CurlMultiHandle multi(curl_multi_init());
+    CurlTransfer transfer(TTransferRequest{
+        .Url = info.Url,
+        .Agent = FeedUserAgent(),
+        .Headers = {"From: " + ProgramShortName()},
+        .Cookie = {},
+        .Proxy = info.Proxy,
+        .Limits = limits,
+    });
+    if (!multi || !transfer.Ready())
         return false;
-    CURL* handle = easy.get();
-
-    const std::string userAgent = FeedUserAgent();
-    const std::string from = "From: " + ProgramShortName();
-    CurlHeaderList headers;
-    AppendHeader(headers, from.c_str());
-
-    ApplyGetSettings(handle, {info.Url.c_str(), userAgent.c_str(), headers.get(), kMaxRedirections,
-                              static_cast<curl_off_t>(kMaxSrvcDownloadSize), info.Proxy});
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &file);
-
-    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+    transfer.OnBody(&WriteBody, &file);
+    if (!transfer.Join(multi.get()))
         return false;
+
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    {
-        const MultiMembership membership{multi.get(), handle};
-        auto lastActivity = std::chrono::steady_clock::now();
-        for (;;) {
-            if (state.terminated.load())
-                break; // leaving aborts the request: the handle is removed, the connection closed
-            int running = 0;
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
-                break;
-            if (running == 0) {
-                int queued = 0;
-                while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-                    if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
-                        result = message->data.result;
-                }
-                break;
+    auto lastActivity = std::chrono::steady_clock::now();
+    for (;;) {
+        if (state.terminated.load())
+            break; // leaving aborts the request: the handle is removed, the connection closed
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == transfer.Handle())
+                    result = message->data.result;
             }
-            int ready = 0;
-            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, &ready);
-            const auto now = std::chrono::steady_clock::now();
-            if (ready > 0) {
-                lastActivity = now; // a byte arrived (or the connection moved on): not stalled
-            } else if (now - lastActivity >= state.stallTimeout) {
-                result = CURLE_OPERATION_TIMEDOUT;
-                break;
-            }
+            break;
+        }
+        int ready = 0;
+        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, &ready);
+        const auto now = std::chrono::steady_clock::now();
+        if (ready > 0) {
+            lastActivity = now; // a byte arrived (or the connection moved on): not stalled
+        } else if (now - lastActivity >= transfer.Limits().StallTimeout) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
         }
     }
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    transfer.Leave();
+    const long status = transfer.ResponseCode();
     file.Close();
     return !state.terminated.load() && result == CURLE_OK && status == 200 && file.created &&
            IsNonEmptyRegularFile(info.FileName);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The background download of one small file: a thread with its own libcurl easy handle fetches
-// Info.Url into Info.FileName and reports through one flag whether a usable file arrived. At
-// its end it runs a completion step on the main thread and waits until that step has returned,
-// then tells its owner (again on the main thread) that it has ended.
+// The background download of one small file: a thread that drives its own transfer
+// (feed/curl_transfer.h) fetches Info.Url into Info.FileName and reports through one flag whether a usable
+// file arrived. At its end it runs a completion step on the main thread and waits until that step has
+// returned, then tells its owner (again on the main thread) that it has ended.
 
 #include "feed/proxy.h"
 
@@ -30,10 +30,6 @@ using MainThreadPost = std::function<void(std::function<void()>)>;
 // The largest body the thread writes; a longer one fails the download.
 inline constexpr std::size_t kMaxSrvcDownloadSize = 1024 * 1024;
 
-// How long the connection may stay without any activity (no byte arriving) before the download
-// fails. A transfer that keeps sending, however slowly, goes on.
-inline constexpr std::chrono::milliseconds kSrvcStallTimeout = std::chrono::seconds(60);
-
 class TSrvcThread {
 public:
     // Completion step: runs on the main thread while the download thread waits for it, with
@@ -50,7 +46,9 @@ public:
     TSrvcThread(const TSrvcThread&) = delete;
     TSrvcThread& operator=(const TSrvcThread&) = delete;
 
-    // The stall limit of the request (kSrvcStallTimeout unless set). Before Start().
+    // The stall limit of the request: how long the connection may stay without any activity
+    // (no byte arriving) before the download fails; the program's own (TTransferLimits) unless
+    // set. A transfer that keeps sending, however slowly, goes on. Before Start().
     void SetStallTimeout(std::chrono::milliseconds timeout);
 
     // Starts the download thread, at lower priority than normal when asked. Once only.

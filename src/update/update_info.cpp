@@ -1,5 +1,6 @@
 #include "update/update_info.h"
 
+#include "common/ascii_text.h"
 #include "common/code_cript.h"
 #include "common/ini_text.h"
 #include "common/message_text.h"
@@ -38,18 +39,6 @@ public:
 private:
     TIniText ini_;
 };
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
-            return false;
-    }
-    return true;
-}
 
 // An integer as the profile functions read it: optional sign and decimal digits, nothing
 // else; anything that is not such a number reads as 0.

@@ -12,6 +12,7 @@
 #include "controls/window_font.h"
 #include "resources/program_pictures.h"
 #include "rss/rss_records.h"
+#include "settings/settings_store.h"
 #include "viewer/about_page.h"
 #include "viewer/descrip_page.h"
 #include "viewer/engine_proxy.h"
@@ -65,8 +66,10 @@ void MakeFlat(QToolButton* button) {
 
 // A tool button of the bottom bar. Raised automatically, it shows the icon's active picture
 // while the mouse is over it and the disabled picture while it is disabled.
-QToolButton* NavigationButton(QWidget* parent, BrowserTool tool, const QString& hint, int left) {
+QToolButton* NavigationButton(QWidget* parent, const char* name, BrowserTool tool, const QString& hint,
+                              int left) {
     auto* button = new QToolButton(parent);
+    button->setObjectName(name);
     button->setGeometry(left, 1, 24, 24);
     button->setAutoRaise(true);
     button->setIcon(BrowserToolIcon(tool));
@@ -147,8 +150,8 @@ QString SaveStartFolder() {
 
 } // namespace
 
-TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), context_(context) {
+TDescripForm::TDescripForm(const TSettingsStore& settings, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), proxy_(settings.Value().ProxySettings) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
@@ -164,6 +167,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     connect(topPanel_, &TTitleBar::DoubleClicked, this, &TDescripForm::ToggleEnlarged);
 
     centerPanel_ = new QFrame(this);
+    centerPanel_->setObjectName(QStringLiteral("CenterPanel"));
     centerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     centerPanel_->setLineWidth(1);
     FillBackground(centerPanel_, kWindowColor);
@@ -175,14 +179,16 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     bottomPanel_ = new QWidget(centerPanel_);
     bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
     FillBackground(bottomPanel_, kBottomBarColor);
-    backBt_ = NavigationButton(bottomPanel_, BrowserTool::Back, QStringLiteral("Backward"), 1);
-    forwBt_ = NavigationButton(bottomPanel_, BrowserTool::Forward, QStringLiteral("Forward"), 25);
-    stopBt_ = NavigationButton(bottomPanel_, BrowserTool::Stop, QStringLiteral("Stop"), 49);
+    backBt_ = NavigationButton(bottomPanel_, "BackBt", BrowserTool::Back, QStringLiteral("Backward"), 1);
+    forwBt_ = NavigationButton(bottomPanel_, "ForwBt", BrowserTool::Forward, QStringLiteral("Forward"), 25);
+    stopBt_ = NavigationButton(bottomPanel_, "StopBt", BrowserTool::Stop, QStringLiteral("Stop"), 49);
     progressBar_ = LoadProgressBar(bottomPanel_);
     statusLabel_ = new QLabel(bottomPanel_);
+    statusLabel_->setObjectName(QStringLiteral("StatusLabel"));
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->move(97, 6);
     saveBt_ = new QToolButton(bottomPanel_);
+    saveBt_->setObjectName(QStringLiteral("SaveBt"));
     saveBt_->setAutoRaise(true);
     saveBt_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     saveBt_->setIconSize(QSize(16, 16));
@@ -233,6 +239,7 @@ TDescripForm::TDescripForm(const TDescripContext& context, QWidget* owner)
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(DesignWidth, DesignHeight);
     LayOut();
+    connect(&settings, &TSettingsStore::Updated, this, &TDescripForm::ApplySettings);
 }
 
 TDescripForm::~TDescripForm() {
@@ -269,19 +276,11 @@ void TDescripForm::showEvent(QShowEvent* event) {
 }
 
 void TDescripForm::closeEvent(QCloseEvent* event) {
-    // Closing while enlarged keeps the bounds the user chose, not the screen's. Where the
-    // window system places windows (Wayland), the program never learns where its window is: the
-    // stored place stays as it was.
+    // Closing while enlarged keeps the bounds the user chose, not the screen's.
     const QRect bounds = enlarged_ && savedBounds_ ? *savedBounds_ : geometry();
-    if (ProgramPlacesWindows()) {
-        context_.WindowPositions.DescrX = bounds.x();
-        context_.WindowPositions.DescrY = bounds.y();
-    }
-    context_.WindowPositions.DescrW = bounds.width();
-    context_.WindowPositions.DescrH = bounds.height();
     enlarged_ = false;
-    context_.DescripWindowOpen = false;
     event->accept();
+    Q_EMIT ClosedAt(bounds);
 }
 
 void TDescripForm::SetCaption(const QString& caption) {
@@ -295,14 +294,16 @@ void TDescripForm::CreateBrowser() {
     // The engine starts with the first view; it must already see the program's proxy. Each
     // window has a profile of its own, kept in memory only, whose network part reads the proxy
     // when it is made, so a new window never uses an earlier window's proxy.
-    ApplyEngineProxy(context_.ProxySettings);
+    ApplyEngineProxy(proxy_);
     RegisterGeneratedPageScheme();
     profile_ = new QWebEngineProfile();
     webBrowser_ = new QWebEngineView(browserPlace_);
+    webBrowser_->setObjectName(QStringLiteral("WebBrowser"));
     // The view is in the page's colour before the engine draws its first frame, so a new
     // window never flashes white.
     FillBackground(webBrowser_, kWindowColor);
-    page_ = new TDescripPage(profile_, context_.OpenAddress, webBrowser_);
+    page_ = new TDescripPage(
+        profile_, [this](const std::string& address) { Q_EMIT OpenAddressRequested(address); }, webBrowser_);
     webBrowser_->setPage(page_);
     browserPlace_->layout()->addWidget(webBrowser_);
     webBrowser_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -345,8 +346,7 @@ void TDescripForm::CreateBrowser() {
                 if (proxyAnswered_)
                     *authenticator = QAuthenticator(); // refuses
                 else
-                    proxyAnswered_ =
-                        AnswerProxyAuthentication(context_.ProxySettings, proxyHost, authenticator);
+                    proxyAnswered_ = AnswerProxyAuthentication(proxy_, proxyHost, authenticator);
             });
     webBrowser_->show();
 }
@@ -377,10 +377,14 @@ void TDescripForm::ShowPageMenu(const QPoint& position) {
     menu->popup(webBrowser_->mapToGlobal(position));
 }
 
-void TDescripForm::ProxySettingsChanged() {
-    ApplyEngineProxy(context_.ProxySettings);
+void TDescripForm::ApplySettings(const TSettings& settings) {
+    if (settings.ProxySettings == proxy_)
+        return;
+    proxy_ = settings.ProxySettings;
+    // A window without a browser yet applies the proxy when it makes one.
     if (page_ == nullptr)
         return;
+    ApplyEngineProxy(proxy_);
     // The engine looks at the application proxy again only when a request asks it for a proxy,
     // and that request still goes the old way. A request to a closed loopback port makes the
     // engine look now, before the user's next page, and goes nowhere: loopback is never proxied.
@@ -499,15 +503,15 @@ void TDescripForm::WriteBody(TSaveKind kind, const std::string& fileName, bool r
                          });
 }
 
-TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner) {
-    if (!form.isNull() && context.DescripWindowOpen) {
+TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore& settings, QWidget* owner) {
+    // A closed window is hidden until it is deleted.
+    if (!form.isNull() && !form->isHidden()) {
         form->raise();
         form->activateWindow();
         return form;
     }
-    context.DescripWindowOpen = true;
-    form = new TDescripForm(context, owner);
-    const TWindowPositions& positions = context.WindowPositions;
+    form = new TDescripForm(settings, owner);
+    const TWindowPositions& positions = settings.Value().WindowPositions;
     const QSize size(std::max(TDescripForm::MinClientWidth, positions.DescrW),
                      std::max(TDescripForm::MinClientHeight, positions.DescrH));
     if (ProgramPlacesWindows())
@@ -518,25 +522,15 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContex
     return form;
 }
 
-TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
-                          const TRssItem* item, const std::string& language, const std::string& channelLink) {
-    if (item == nullptr)
-        return nullptr;
-    TDescripForm* shown = OpenDescripForm(form, context, owner);
-    shown->LoadHtml(BuildItemPage(item->Title, item->Description, item->Link, item->PubDate, language),
-                    ItemPageBaseAddress(item->Link, channelLink));
-    return shown;
+void ShowRssItem(TDescripForm& form, const TRssItem& item, const std::string& language,
+                 const std::string& channelLink) {
+    form.LoadHtml(BuildItemPage(item.Title, item.Description, item.Link, item.PubDate, language),
+                  ItemPageBaseAddress(item.Link, channelLink));
 }
 
 void ShowAboutPage(TDescripForm& form) {
     form.SetCaption(ToQString(AboutCaption()));
     form.LoadHtml(BuildAboutPage());
-}
-
-TDescripForm* ShowAboutPage(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner) {
-    TDescripForm* shown = OpenDescripForm(form, context, owner);
-    ShowAboutPage(*shown);
-    return shown;
 }
 
 } // namespace quillfox

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/file_dialog.h"
-#include "common/window_positions.h"
 #include "controls/title_bar.h"
 #include "feed/proxy.h"
+#include "settings/window_positions.h"
 #include "viewer/page_saving.h"
 #include "viewer/page_status.h"
 
@@ -11,7 +11,6 @@
 #include <QRect>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,21 +26,16 @@ class TDescripPage;
 class TProgressCyl;
 class TRegionBt;
 class TResizeGrip;
+class TSettingsStore;
 class TTitleBar;
 struct TRssItem;
-
-// What the description window needs from the program, handed over by the main window. The
-// references must outlive every description window.
-struct TDescripContext {
-    TWindowPositions& WindowPositions; // DescrX/Y/W/H: read at creation, written at close
-    bool& DescripWindowOpen;           // set while a description window exists
-    const TProxy& ProxySettings;       // answers a proxy's request for credentials
-    std::function<void(const std::string& address)> OpenAddress; // links that leave the window
-};
+struct TSettings;
 
 // The borderless description window: a title bar that drags and enlarges the window, the
 // embedded browser, and a bottom bar with Back, Forward, Stop, a status line, Save and a
-// resize grip. It deletes itself when closed, and records its bounds into the context then.
+// resize grip. It deletes itself when closed, and hands the bounds to keep to its owner then.
+// Its browser follows the proxy of the settings it watches. Its controls carry their names as
+// object names (the browser, "WebBrowser", exists from the first page on).
 //
 // The web engine is started by the first LoadHtml, not before. A small cylinder shows the
 // progress of each load. Besides the close button, Ctrl+W and Escape close the window.
@@ -52,7 +46,7 @@ public:
     static constexpr int MinClientWidth = 350;
     static constexpr int MinClientHeight = 240;
 
-    TDescripForm(const TDescripContext& context, QWidget* owner);
+    TDescripForm(const TSettingsStore& settings, QWidget* owner);
     ~TDescripForm() override;
 
     // Shows a complete HTML page given as UTF-8 bytes, replacing what was shown. Returns at
@@ -61,37 +55,20 @@ public:
     // absolute http or https address.
     void LoadHtml(const std::string& pageUtf8, const std::string& baseAddress = {});
 
-    // Makes the engine follow changed proxy settings: call it whenever ProxySettings change
-    // while the window exists (a new window reads them itself).
-    void ProxySettingsChanged();
-
     // The title bar's text; nothing in the window resets it.
     void SetCaption(const QString& caption);
     QString Caption() const;
-
-    // Writes the body of the shown page to a file the user picks (the Save button).
-    void SaveBtClick();
 
     bool Enlarged() const { return enlarged_; }
     // Maximises the window (the screen's available area), or returns it to the former bounds.
     void ToggleEnlarged();
 
-    // The title bar's close button (top right) and the vertical progress bar, shown only
-    // during a load.
-    TRegionBt* CloseButton() const { return closeBt_; }
-    TProgressCyl* ProgressBar() const { return progressBar_; }
-
-    // The browser, once the first page was shown; null before.
-    QWebEngineView* WebBrowser() const { return webBrowser_; }
-    QWidget* TitleBar() const { return topPanel_; }
-    QToolButton* BackButton() const { return backBt_; }
-    QToolButton* ForwardButton() const { return forwBt_; }
-    QToolButton* StopButton() const { return stopBt_; }
-    QToolButton* SaveButton() const { return saveBt_; }
-    QLabel* StatusLabel() const { return statusLabel_; }
-    QLabel* ResizeGrip() const { return resizeImage_; }
-
 Q_SIGNALS:
+    // The window closes; `bounds` are the ones to keep (those from before it was enlarged,
+    // when it is).
+    void ClosedAt(const QRect& bounds);
+    // A link leaves the window for the user's web browser.
+    void OpenAddressRequested(const std::string& address);
     void LoadStarted();
     // The load's progress, 0 to 100; not reported once a load is complete.
     void LoadProgress(int percent);
@@ -104,6 +81,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Follows changed settings: the browser's proxy.
+    void ApplySettings(const TSettings& settings);
+    // Writes the body of the shown page to a file the user picks (the Save button).
+    void SaveBtClick();
     void CreateBrowser();
     void LayOut();
     void OnLoadStarted();
@@ -113,7 +94,8 @@ private:
     void ShowPageMenu(const QPoint& position);
     void WriteBody(TSaveKind kind, const std::string& fileName, bool replaceAllowed);
 
-    TDescripContext context_;
+    // The proxy the browser uses, and with which it answers a proxy's request for credentials.
+    TProxy proxy_;
 
     TTitleBar* topPanel_ = nullptr;
     QLabel* topImage_ = nullptr;
@@ -144,22 +126,18 @@ private:
 };
 
 // Makes sure the one description window exists and is in front: a new window is created at the
-// stored bounds and shown when none exists. `form` keeps track of the window between calls.
-TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
+// stored bounds of `settings` and shown when none exists (or the last one has closed). `form`
+// keeps track of the window between calls.
+TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore& settings, QWidget* owner);
 
-// Shows the page of `item` in the description window, opening the window or bringing it to the
-// front first; `language` is the channel's language, and the page's relative links resolve
-// against the item's link, or the channel's link (`channelLink`) where the item's is not an
-// absolute address. Does nothing for a null item. Returns the window, or null when nothing
-// was shown.
-TDescripForm* ShowRssItem(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner,
-                          const TRssItem* item, const std::string& language, const std::string& channelLink);
+// Shows the page of `item` in the window; `language` is the channel's language, and the page's
+// relative links resolve against the item's link, or the channel's link (`channelLink`) where
+// the item's is not an absolute address.
+void ShowRssItem(TDescripForm& form, const TRssItem& item, const std::string& language,
+                 const std::string& channelLink);
 
 // Shows the About page in `form` and gives the window the About caption, which stays until the
 // window closes.
 void ShowAboutPage(TDescripForm& form);
-
-// Opens the description window or brings it to the front, then shows the About page in it.
-TDescripForm* ShowAboutPage(QPointer<TDescripForm>& form, const TDescripContext& context, QWidget* owner);
 
 } // namespace quillfox

@@ -1,5 +1,7 @@
 #include "viewer/item_page.h"
 
+#include "common/ascii_text.h"
+
 #include <initializer_list>
 
 namespace quillfox {
@@ -11,9 +13,7 @@ bool IsAbsoluteWebAddress(std::string_view address) {
     const std::string_view::size_type colon = address.find("://");
     if (colon == std::string_view::npos)
         return false;
-    std::string scheme;
-    for (const char c : address.substr(0, colon))
-        scheme.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const std::string scheme = AsciiLowerCase(address.substr(0, colon));
     const std::string_view::size_type host = colon + 3;
     return (scheme == "http" || scheme == "https") && host < address.size() &&
            address.find_first_of("/?#", host) != host;

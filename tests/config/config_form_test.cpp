@@ -3,8 +3,9 @@
 #include "common/program_texts.h"
 #include "config/shortcuts.h"
 #include "controls/region_bt.h"
+#include "settings/settings_file.h"
+#include "settings/settings_model.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 
 #include "support/answering_message_boxes.h"
 #include "support/control.h"
@@ -19,9 +20,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <cstdlib>
@@ -36,44 +39,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the main window would hand over, and what the window did with it.
+// What the main window would hand over, and what the window handed back.
 struct Owner {
     TProxy proxy;
     std::int32_t selTopic = -1;
     std::int32_t selCountry = 29;
-    bool ending = false;
-    QStringList calls; // "country", "closed", "save" in the order they came
+    QStringList calls; // "country", "closed" in the order they came
 
-    TConfigContext Context() {
-        return {.ProxySettings = proxy,
-                .SelTopic = selTopic,
-                .SelCountry = selCountry,
-                .TopicPicked = [this](std::int32_t topic) { selTopic = topic; },
-                .CountryPicked =
-                    [this](std::int32_t country) {
-                        selCountry = country;
-                        calls << "country";
-                    },
-                .Closed =
-                    [this](const TProxy& chosen) {
-                        proxy = chosen;
-                        calls << "closed";
-                    },
-                .SaveSettings = [this] { calls << "save"; },
-                .ProgramEnding = [this] { return ending; },
-                .ExecutablePath = "/opt/quill fox/bin/quillfox",
-                .IconFile = "quillfox"};
+    TSettings Settings() const {
+        TSettings settings = DefaultSettings({});
+        settings.ProxySettings = proxy;
+        settings.SelTopic = selTopic;
+        settings.SelCountry = selCountry;
+        return settings;
+    }
+
+    void Watch(TConfigForm* form) {
+        QObject::connect(form, &TConfigForm::TopicPicked, form, [this](int topic) { selTopic = topic; });
+        QObject::connect(form, &TConfigForm::CountryPicked, form, [this](int country) {
+            selCountry = country;
+            calls << "country";
+        });
+        QObject::connect(form, &TConfigForm::Closed, form, [this](const TProxy& chosen) {
+            proxy = chosen;
+            calls << "closed";
+        });
     }
 };
 
 // A window that deletes itself when it closes; deleted here when a test leaves it open.
 struct OpenForm {
-    explicit OpenForm(Owner& owner) : form(new TConfigForm(owner.Context(), nullptr)) {
+    explicit OpenForm(Owner& owner)
+        : form(new TConfigForm(owner.Settings(), {"/opt/quill fox/bin/quillfox", "quillfox"}, nullptr)) {
+        owner.Watch(form);
         form->show();
         exposed = QTest::qWaitForWindowExposed(form);
     }
     ~OpenForm() { delete form.data(); }
     TConfigForm* operator->() const { return form.data(); }
+    TConfigForm& operator*() const { return *form; }
 
     QPointer<TConfigForm> form;
     bool exposed = false;
@@ -91,8 +95,11 @@ TProxy TypedProxy() {
 }
 
 QList<QWidget*> SixTypedControls(const TConfigForm& form) {
-    return {form.PEnableCheck, form.PAddressEdit, form.PPortEdit,
-            form.PAuthCheck,   form.PUserEdit,    form.PPassEdit};
+    QList<QWidget*> controls;
+    for (const char* name :
+         {"PEnableCheck", "PAddressEdit", "PPortEdit", "PAuthCheck", "PUserEdit", "PPassEdit"})
+        controls << Control<QWidget>(form, name);
+    return controls;
 }
 
 void SetProxyEnvironment(const char* value) {
@@ -115,6 +122,12 @@ class ConfigFormTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        // The About page runs in the web engine, which runs as root here only with its sandbox
+        // off; that is a matter of this test machine, never of the program.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    }
     void cleanup() { SetProxyEnvironment(nullptr); }
 
     void frameControlsAndTexts() {
@@ -128,37 +141,37 @@ private Q_SLOTS:
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         const QRect screen = form->screen()->geometry();
         QCOMPARE(form->geometry().center(), screen.center());
-        QCOMPARE(form->TopPanel->geometry(), QRect(0, 0, 450, 20));
-        QCOMPARE(form->CaptionLabel->text(), QString("Configuration"));
-        QVERIFY(!form->TopImage->pixmap().isNull());
-        QCOMPARE(form->TopImage->geometry(), QRect(1, 1, 150, 18));
-        QCOMPARE(form->CloseBt->geometry(), QRect(408, 1, 41, 17));
-        QCOMPARE(form->CloseBt->toolTip(), QString("Close"));
-        QCOMPARE(form->TopicCombo->geometry(), QRect(19, 40, 160, 22));
-        QCOMPARE(form->CountryCombo->geometry(), QRect(19, 85, 160, 22));
-        QCOMPARE(form->DeskshortCheck->geometry(), QRect(30, 125, 160, 17));
-        QCOMPARE(form->LaunchWinCheck->text(), QString("Launch at login"));
-        QCOMPARE(form->StartshortCheck->text(), QString("Install menu shortcut"));
-        QCOMPARE(form->ProxyGroup->title(), QString(" HTTP Proxy "));
-        QCOMPARE(form->ProxyGroup->geometry(), QRect(200, 17, 235, 185));
-        QCOMPARE(form->PAutodetCheck->pos(), QPoint(137, 9));
-        QCOMPARE(form->PPassEdit->geometry(), QRect(90, 148, 121, 19));
-        QCOMPARE(form->PPassEdit->palette().color(QPalette::Base), QColor(228, 231, 237));
-        QCOMPARE(form->PPassEdit->displayText(), QString("******"));
-        QCOMPARE(form->PUserEdit->text(), QString("ann"));
-        QCOMPARE(form->PAuthCheck->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(Control<QFrame>(*form, "TopPanel")->geometry(), QRect(0, 0, 450, 20));
+        QCOMPARE(Control<QLabel>(*form, "CaptionLabel")->text(), QString("Configuration"));
+        QVERIFY(!Control<QLabel>(*form, "TopImage")->pixmap().isNull());
+        QCOMPARE(Control<QLabel>(*form, "TopImage")->geometry(), QRect(1, 1, 150, 18));
+        QCOMPARE(Control<TRegionBt>(*form, "CloseBt")->geometry(), QRect(408, 1, 41, 17));
+        QCOMPARE(Control<TRegionBt>(*form, "CloseBt")->toolTip(), QString("Close"));
+        QCOMPARE(Control<QComboBox>(*form, "TopicCombo")->geometry(), QRect(19, 40, 160, 22));
+        QCOMPARE(Control<QComboBox>(*form, "CountryCombo")->geometry(), QRect(19, 85, 160, 22));
+        QCOMPARE(Control<QCheckBox>(*form, "DeskshortCheck")->geometry(), QRect(30, 125, 160, 17));
+        QCOMPARE(Control<QCheckBox>(*form, "LaunchWinCheck")->text(), QString("Launch at login"));
+        QCOMPARE(Control<QCheckBox>(*form, "StartshortCheck")->text(), QString("Install menu shortcut"));
+        QCOMPARE(Control<QGroupBox>(*form, "ProxyGroup")->title(), QString(" HTTP Proxy "));
+        QCOMPARE(Control<QGroupBox>(*form, "ProxyGroup")->geometry(), QRect(200, 17, 235, 185));
+        QCOMPARE(Control<QCheckBox>(*form, "PAutodetCheck")->pos(), QPoint(137, 9));
+        QCOMPARE(Control<QLineEdit>(*form, "PPassEdit")->geometry(), QRect(90, 148, 121, 19));
+        QCOMPARE(Control<QLineEdit>(*form, "PPassEdit")->palette().color(QPalette::Base),
+                 QColor(228, 231, 237));
+        QCOMPARE(Control<QLineEdit>(*form, "PPassEdit")->displayText(), QString("******"));
+        QCOMPARE(Control<QLineEdit>(*form, "PUserEdit")->text(), QString("ann"));
+        QCOMPARE(Control<QCheckBox>(*form, "PAuthCheck")->cursor().shape(), Qt::PointingHandCursor);
 
-        QList<QWidget*> order;
-        QWidget* widget = form->TopicCombo;
+        QStringList order;
+        QWidget* widget = Control<QComboBox>(*form, "TopicCombo");
         for (int i = 0; i < 12; ++i, widget = widget->nextInFocusChain()) {
             while (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled())
                 widget = widget->nextInFocusChain();
-            order << widget;
+            order << widget->objectName();
         }
-        const QList<QWidget*> expected = {form->TopicCombo,      form->CountryCombo,   form->DeskshortCheck,
-                                          form->StartshortCheck, form->LaunchWinCheck, form->PAutodetCheck,
-                                          form->PEnableCheck,    form->PAddressEdit,   form->PPortEdit,
-                                          form->PAuthCheck,      form->PUserEdit,      form->PPassEdit};
+        const QStringList expected = {"TopicCombo",     "CountryCombo",  "DeskshortCheck", "StartshortCheck",
+                                      "LaunchWinCheck", "PAutodetCheck", "PEnableCheck",   "PAddressEdit",
+                                      "PPortEdit",      "PAuthCheck",    "PUserEdit",      "PPassEdit"};
         QCOMPARE(order, expected);
     }
 
@@ -187,17 +200,18 @@ private Q_SLOTS:
         owner.selCountry = selCountry;
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        QCOMPARE(form->TopicCombo->count(), 10);
-        QCOMPARE(form->TopicCombo->itemText(2), QString("[ your country ]"));
+        QCOMPARE(Control<QComboBox>(*form, "TopicCombo")->count(), 10);
+        QCOMPARE(Control<QComboBox>(*form, "TopicCombo")->itemText(2), QString("[ your country ]"));
         // Every entry has its picture, the same when the entry is selected.
-        for (const QIcon& icon : {form->TopicCombo->itemIcon(0), form->TopicCombo->itemIcon(4),
-                                  form->CountryCombo->itemIcon(30)}) {
+        for (const QIcon& icon : {Control<QComboBox>(*form, "TopicCombo")->itemIcon(0),
+                                  Control<QComboBox>(*form, "TopicCombo")->itemIcon(4),
+                                  Control<QComboBox>(*form, "CountryCombo")->itemIcon(30)}) {
             QVERIFY(!icon.isNull());
             QCOMPARE(icon.pixmap(16, QIcon::Selected).toImage(), icon.pixmap(16, QIcon::Normal).toImage());
         }
-        QCOMPARE(form->CountryCombo->count(), 31);
-        QCOMPARE(form->TopicCombo->currentText(), topic);
-        QCOMPARE(form->CountryCombo->currentText(), country);
+        QCOMPARE(Control<QComboBox>(*form, "CountryCombo")->count(), 31);
+        QCOMPARE(Control<QComboBox>(*form, "TopicCombo")->currentText(), topic);
+        QCOMPARE(Control<QComboBox>(*form, "CountryCombo")->currentText(), country);
         // Showing selects; it chooses nothing.
         QCOMPARE(owner.selTopic, selTopic);
         QCOMPARE(owner.selCountry, selCountry);
@@ -210,13 +224,13 @@ private Q_SLOTS:
         owner.selTopic = 3;
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        form->TopicCombo->setFocus();
-        QTest::keyClick(form->TopicCombo, Qt::Key_Home);
-        QCOMPARE(form->TopicCombo->currentText(), QString("--- none ---"));
+        Control<QComboBox>(*form, "TopicCombo")->setFocus();
+        QTest::keyClick(Control<QComboBox>(*form, "TopicCombo"), Qt::Key_Home);
+        QCOMPARE(Control<QComboBox>(*form, "TopicCombo")->currentText(), QString("--- none ---"));
         QCOMPARE(owner.selTopic, -1);
-        QTest::keyClick(form->TopicCombo, Qt::Key_Down);
+        QTest::keyClick(Control<QComboBox>(*form, "TopicCombo"), Qt::Key_Down);
         QCOMPARE(owner.selTopic, 0);
-        form->TopicCombo->setCurrentIndex(5); // from code: no choice of the user
+        Control<QComboBox>(*form, "TopicCombo")->setCurrentIndex(5); // from code: no choice of the user
         QCOMPARE(owner.selTopic, 0);
     }
 
@@ -227,24 +241,24 @@ private Q_SLOTS:
         owner.proxy = TypedProxy();
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        form->PAddressEdit->selectAll();
-        QTest::keyClicks(form->PAddressEdit, "typed.example");
+        Control<QLineEdit>(*form, "PAddressEdit")->selectAll();
+        QTest::keyClicks(Control<QLineEdit>(*form, "PAddressEdit"), "typed.example");
 
-        QTest::mouseClick(form->PAutodetCheck, Qt::LeftButton);
-        QVERIFY(form->PAutodetCheck->isChecked());
+        QTest::mouseClick(Control<QCheckBox>(*form, "PAutodetCheck"), Qt::LeftButton);
+        QVERIFY(Control<QCheckBox>(*form, "PAutodetCheck")->isChecked());
         for (QWidget* control : SixTypedControls(*form.form))
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(form->PAddressEdit->text(), QString("gate.example"));
-        QCOMPARE(form->PPortEdit->text(), QString("3128"));
-        QVERIFY(form->PEnableCheck->isChecked());
-        QCOMPARE(form->PUserEdit->text(), QString("ann"));
+        QCOMPARE(Control<QLineEdit>(*form, "PAddressEdit")->text(), QString("gate.example"));
+        QCOMPARE(Control<QLineEdit>(*form, "PPortEdit")->text(), QString("3128"));
+        QVERIFY(Control<QCheckBox>(*form, "PEnableCheck")->isChecked());
+        QCOMPARE(Control<QLineEdit>(*form, "PUserEdit")->text(), QString("ann"));
 
-        QTest::mouseClick(form->PAutodetCheck, Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(*form, "PAutodetCheck"), Qt::LeftButton);
         for (QWidget* control : SixTypedControls(*form.form))
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(form->PAddressEdit->text(), QString("old.example"));
-        QCOMPARE(form->PPortEdit->text(), QString("8080"));
-        QVERIFY(form->PEnableCheck->isChecked());
+        QCOMPARE(Control<QLineEdit>(*form, "PAddressEdit")->text(), QString("old.example"));
+        QCOMPARE(Control<QLineEdit>(*form, "PPortEdit")->text(), QString("8080"));
+        QVERIFY(Control<QCheckBox>(*form, "PEnableCheck")->isChecked());
         // Nothing reaches the settings before the window closes.
         QCOMPARE(owner.proxy, TypedProxy());
     }
@@ -256,12 +270,12 @@ private Q_SLOTS:
         owner.proxy = TypedProxy();
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        form->PAutodetCheck->setFocus();
-        QTest::keyClick(form->PAutodetCheck, Qt::Key_Space);
-        QVERIFY(form->PAutodetCheck->isChecked());
-        QCOMPARE(form->PAddressEdit->text(), QString());
-        QCOMPARE(form->PPortEdit->text(), QString());
-        QVERIFY(!form->PEnableCheck->isChecked());
+        Control<QCheckBox>(*form, "PAutodetCheck")->setFocus();
+        QTest::keyClick(Control<QCheckBox>(*form, "PAutodetCheck"), Qt::Key_Space);
+        QVERIFY(Control<QCheckBox>(*form, "PAutodetCheck")->isChecked());
+        QCOMPARE(Control<QLineEdit>(*form, "PAddressEdit")->text(), QString());
+        QCOMPARE(Control<QLineEdit>(*form, "PPortEdit")->text(), QString());
+        QVERIFY(!Control<QCheckBox>(*form, "PEnableCheck")->isChecked());
     }
 
     void closingWithAutodetectStoresTheGreyedValuesWithTheCredentials() {
@@ -271,7 +285,7 @@ private Q_SLOTS:
         owner.proxy = TypedProxy();
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        QTest::mouseClick(form->PAutodetCheck, Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(*form, "PAutodetCheck"), Qt::LeftButton);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.form));
         QTest::keyClick(form.form, Qt::Key_Escape);
@@ -282,7 +296,7 @@ private Q_SLOTS:
         expected.Address = "gate.example";
         expected.Port = "3128";
         QCOMPARE(owner.proxy, expected);
-        QCOMPARE(owner.calls, QStringList({"closed", "save"}));
+        QCOMPARE(owner.calls, QStringList({"closed"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(form.form.isNull());
     }
@@ -292,15 +306,15 @@ private Q_SLOTS:
         Owner owner;
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        QTest::mouseClick(form->PEnableCheck, Qt::LeftButton);
-        form->PPortEdit->setFocus();
-        QTest::keyClicks(form->PPortEdit, "eighty");
-        QTest::mouseClick(form->CloseBt, Qt::LeftButton, {}, QPoint(20, 8));
+        QTest::mouseClick(Control<QCheckBox>(*form, "PEnableCheck"), Qt::LeftButton);
+        Control<QLineEdit>(*form, "PPortEdit")->setFocus();
+        QTest::keyClicks(Control<QLineEdit>(*form, "PPortEdit"), "eighty");
+        QTest::mouseClick(Control<TRegionBt>(*form, "CloseBt"), Qt::LeftButton, {}, QPoint(20, 8));
         QTRY_VERIFY(!form->isVisible());
         QVERIFY(owner.proxy.Enabled);
         QCOMPARE(owner.proxy.Port, std::string("eighty"));
         QCOMPARE(owner.proxy.Address, std::string());
-        QCOMPARE(owner.calls, QStringList({"closed", "save"}));
+        QCOMPARE(owner.calls, QStringList({"closed"}));
     }
 
     void theEditionRenamesTheMainWindowsEntryAtOnce() {
@@ -321,8 +335,8 @@ private Q_SLOTS:
         QTest::mouseClick(gear, Qt::LeftButton); // a second opening does nothing while one is open
         QCOMPARE(main->findChildren<TConfigForm*>().size(), 1);
 
-        form->CountryCombo->setFocus();
-        QTest::keyClick(form->CountryCombo, Qt::Key_Up);
+        Control<QComboBox>(*form, "CountryCombo")->setFocus();
+        QTest::keyClick(Control<QComboBox>(*form, "CountryCombo"), Qt::Key_Up);
         QCOMPARE(topics->itemText(2), QString("United Kingdom"));
         QCOMPARE(topics->currentIndex(), 2);
 
@@ -380,9 +394,9 @@ private Q_SLOTS:
         Owner owner;
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        QVERIFY(form->DeskshortCheck->isChecked());
-        QVERIFY(!form->StartshortCheck->isChecked());
-        QVERIFY(form->LaunchWinCheck->isChecked());
+        QVERIFY(Control<QCheckBox>(*form, "DeskshortCheck")->isChecked());
+        QVERIFY(!Control<QCheckBox>(*form, "StartshortCheck")->isChecked());
+        QVERIFY(Control<QCheckBox>(*form, "LaunchWinCheck")->isChecked());
         // Showing the state touched nothing.
         QVERIFY(fs::exists(home.desktop() / "Quillfox.desktop"));
         QCOMPARE(ReadAll(home.desktop() / "Quillfox.desktop"), std::string("[Desktop Entry]\n"));
@@ -395,13 +409,13 @@ private Q_SLOTS:
         Owner owner;
         OpenForm form(owner);
         QVERIFY(form.exposed);
-        QTest::mouseClick(form->LaunchWinCheck, Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(*form, "LaunchWinCheck"), Qt::LeftButton);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].kind, MessageKind::Error);
         const QString text = boxes.shown[0].text;
         QVERIFY2(text.contains(QString::fromStdString(AutostartEntryPath())), qPrintable(text));
         QVERIFY2(text.contains("Not a directory"), qPrintable(text));
-        QVERIFY(form->LaunchWinCheck->isChecked());
+        QVERIFY(Control<QCheckBox>(*form, "LaunchWinCheck")->isChecked());
     }
 
     // The program's close saves the settings and ends the run; the open window then applies
@@ -414,7 +428,7 @@ private Q_SLOTS:
         TProxy proxy = TypedProxy();
         proxy.Address = "127.0.0.1";
         proxy.Port = std::to_string(test::ClosedLoopbackPort());
-        TSettings start;
+        TSettings start = DefaultSettings({});
         start.Version = ProgramBuild;
         start.ProxySettings = proxy;
         QVERIFY(SaveSettings(test::MainFormSettingsFile(), start, TSaveMode::Fresh).Ok);
@@ -423,14 +437,14 @@ private Q_SLOTS:
         QPointer<TConfigForm> form = main->findChild<TConfigForm*>();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCOMPARE(form->PAddressEdit->text(), QString("127.0.0.1"));
+        QCOMPARE(Control<QLineEdit>(*form, "PAddressEdit")->text(), QString("127.0.0.1"));
 
-        form->TopicCombo->setFocus();
-        QTest::keyClick(form->TopicCombo, Qt::Key_Down);
-        form->CountryCombo->setFocus();
-        QTest::keyClick(form->CountryCombo, Qt::Key_Home);
-        form->PAddressEdit->selectAll();
-        QTest::keyClicks(form->PAddressEdit, "new.example");
+        Control<QComboBox>(*form, "TopicCombo")->setFocus();
+        QTest::keyClick(Control<QComboBox>(*form, "TopicCombo"), Qt::Key_Down);
+        Control<QComboBox>(*form, "CountryCombo")->setFocus();
+        QTest::keyClick(Control<QComboBox>(*form, "CountryCombo"), Qt::Key_Home);
+        Control<QLineEdit>(*form, "PAddressEdit")->selectAll();
+        QTest::keyClicks(Control<QLineEdit>(*form, "PAddressEdit"), "new.example");
 
         QTimer::singleShot(0, main.get(), [&main] { main->close(); });
         QCoreApplication::exec();
@@ -439,6 +453,38 @@ private Q_SLOTS:
         QCOMPARE(saved.SelTopic, 0);
         QCOMPARE(saved.SelCountry, 0);
         QCOMPARE(saved.ProxySettings, proxy);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The proxy chosen reaches an open description window's browser as soon as the window
+    // closes, through the settings' notice; nothing else tells the browser.
+    void theProxyChosenReachesAnOpenDescriptionWindowAtOnce() {
+        test::XdgHome home;
+        test::AnsweringMessageBoxes boxes;
+        test::RequestsToClosedPort();
+        // Every proxy here is a closed loopback port: the About page's picture goes nowhere.
+        const std::string closed = std::to_string(test::ClosedLoopbackPort());
+        test::WriteMainFormSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\nEnabled=1\n"
+                                    "Address=127.0.0.1\nPort=" +
+                                    closed + "\n");
+        const std::unique_ptr<TMainForm> main = test::StartedMainForm();
+        QTest::mouseClick(Control<QToolButton>(*main, "AboutBt"), Qt::LeftButton);
+        QTRY_VERIFY(main->findChild<QWebEngineView*>(QStringLiteral("WebBrowser")) != nullptr);
+        QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QString("127.0.0.1"));
+
+        QTest::mouseClick(Control<QToolButton>(*main, "ConfigBt"), Qt::LeftButton);
+        QPointer<TConfigForm> form = main->findChild<TConfigForm*>();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto* address = Control<QLineEdit>(*form, "PAddressEdit");
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, "localhost");
+        QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QString("127.0.0.1"));
+        form->close();
+        QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QString("localhost"));
+        QCOMPARE(QString::number(QNetworkProxy::applicationProxy().port()), QString::fromStdString(closed));
+        QCOMPARE(test::ReadMainFormSettings().ProxySettings.Address, std::string("localhost"));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -456,7 +502,7 @@ private Q_SLOTS:
         const QString folder = QString::fromStdString((test::BinaryDir() / "screenshots").string());
         QDir().mkpath(folder);
         QVERIFY(form->grab().save(folder + "/config-window.png"));
-        QTest::mouseClick(form->PAutodetCheck, Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(*form, "PAutodetCheck"), Qt::LeftButton);
         QVERIFY(form->grab().save(folder + "/config-window-autodetect.png"));
     }
 };

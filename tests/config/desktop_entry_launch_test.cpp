@@ -54,7 +54,7 @@ protected:
     // A program at `folder`/`name` that records its own path and its arguments.
     fs::path MakeProgram(const fs::path& folder, const std::string& name) const {
         fs::create_directories(folder);
-        const fs::path program = folder / name;
+        fs::path program = folder / name;
         const std::string record = "'" + record_.string() + "'";
         std::ofstream(program) << "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > " << record << ".part\nmv "
                                << record << ".part " << record << "\n";

@@ -1,7 +1,7 @@
 #include "config/shortcuts.h"
 
 #include "common/install_facts.h"
-#include "config/shell_folders.h"
+#include "common/shell_folders.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@ class ProgramPicturesTest : public QObject {
     Q_OBJECT
 
 private:
-    static void CheckButton(const RegionButtonPictures& pictures, QSize size, QList<int> kinds) {
+    static void CheckButton(const RegionButtonPictures& pictures, QSize size, const QList<int>& kinds) {
         for (int kind = biMask; kind <= biClip; ++kind) {
             const PixelBuffer24* image = pictures.images.ImageOfKind(kind);
             QCOMPARE(image != nullptr, kinds.contains(kind));

@@ -87,6 +87,14 @@ protected:
         server.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/loop");
         });
+        // N redirections, then the feed.
+        server.Get(R"(/hops/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const int left = std::stoi(request.matches[1]);
+            if (left == 0)
+                response.set_content("<rss>feed</rss>", "application/rss+xml");
+            else
+                response.set_redirect("/hops/" + std::to_string(left - 1));
+        });
         server.Get("/unfollowed", [](const httplib::Request&, httplib::Response& response) {
             response.status = 302; // no Location: nothing to follow
         });
@@ -201,6 +209,12 @@ TEST_F(HttpCliTest, RedirectionsAreFollowedAndOnlyTheFinalStatusCounts) {
     EXPECT_EQ(transfer.errCode, 0);
     EXPECT_EQ(transfer.statusCode, 200);
     EXPECT_EQ(transfer.body, "<rss>feed</rss>");
+}
+
+// The limit of every download of the program.
+TEST_F(HttpCliTest, TenRedirectionsAreFollowedAndNoMore) {
+    EXPECT_EQ(Fetch(client_, server_.Url("/hops/10")).body, "<rss>feed</rss>");
+    EXPECT_EQ(Fetch(client_, server_.Url("/hops/11")).errCode, kErrTooManyRedirects);
 }
 
 TEST_F(HttpCliTest, ARedirectionLoopEndsWithItsOwnReason) {

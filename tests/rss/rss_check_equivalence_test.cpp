@@ -77,6 +77,8 @@ std::vector<std::string> ShapedFeedLines() {
         "<item><title>x &amp;#8212; y &apos;z&apos; &#233; 'q' \"r\"</title></item>",
         // escaped HTML
         "<item>",
+        // One line, written as two literals.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "<description>&lt;p class=&quot;b&quot;&gt;w &amp;nbsp;&lt;a href=&quot;x?a=1&amp;amp;b=2&quot;&gt;"
         "t&lt;/a&gt; &amp;#8230;&lt;/p&gt;</description>",
         "<category>Health</category>",

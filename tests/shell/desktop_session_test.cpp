@@ -1,5 +1,5 @@
 // The main and description windows in a real desktop session, as the window system itself
-// reports them: run twice, under X11 with a window manager (run-under-window-manager.sh,
+// reports them: run twice, under X11 with a window manager (run-on-own-display.sh --window-manager,
 // openbox) and natively under a Wayland compositor (run-under-compositor.sh, KWin), each with a
 // private session bus on which a small StatusNotifierWatcher plays the tray where one is wanted.
 
@@ -297,14 +297,14 @@ private Q_SLOTS:
         const QSize before = form->size();
         const QRect available = form->screen()->availableGeometry();
 
-        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::mouseDClick(test::Control<QWidget>(*form, "TopPanel"), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_VERIFY(form->Enlarged());
         QTRY_COMPARE_WITH_TIMEOUT(form->size(), available.size(), kWindowSystemTimeout);
         QVERIFY(form->isMaximized());
         if (test::UnderCompositor())
             QTRY_COMPARE_WITH_TIMEOUT(ReportedState(*form).frame, available, kWindowSystemTimeout);
 
-        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::mouseDClick(test::Control<QWidget>(*form, "TopPanel"), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_VERIFY(!form->Enlarged());
         QTRY_COMPARE_WITH_TIMEOUT(form->size(), before, kWindowSystemTimeout);
         QVERIFY(!form->isMaximized());

@@ -1,8 +1,8 @@
 #include "config/shortcuts.h"
 #include "rss/rss_reader.h"
 #include "shell/feed_reader.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "viewer/descrip_form.h"
 
 #include "support/answering_message_boxes.h"

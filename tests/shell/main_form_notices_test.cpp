@@ -4,8 +4,8 @@
 #include "common/program_texts.h"
 #include "config/config_form.h"
 #include "encoder/encode_text.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 #include "update/update_controller.h"
 #include "viewer/descrip_form.h"
 
@@ -55,9 +55,20 @@ private:
     std::unique_ptr<test::FakeBrowser> browser_;
     std::unique_ptr<test::HttpTestServer> server_;
     std::unique_ptr<test::AnsweringMessageBoxes> boxes_;
+    std::string feed_;
     std::string updateFile_;
 
     static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
+
+    // Picks the first topic and waits for its two headlines; the list, or null when they did not
+    // come.
+    static QTreeWidget* ListedFeed(TMainForm& form) {
+        auto* topics = Control<QComboBox>(form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(form, "FeedList");
+        topics->setCurrentIndex(1);
+        Q_EMIT topics->activated(1);
+        return QTest::qWaitFor([list] { return list->topLevelItemCount() == 2; }, 5000) ? list : nullptr;
+    }
     static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
 private Q_SLOTS:
@@ -74,10 +85,11 @@ private Q_SLOTS:
     void init() {
         browser_->Clear();
         boxes_ = std::make_unique<test::AnsweringMessageBoxes>();
+        feed_ = FeedWithItems();
         updateFile_.clear();
         server_ = std::make_unique<test::HttpTestServer>();
-        server_->server().Get("/news", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(FeedWithItems(), "application/rss+xml");
+        server_->server().Get("/news", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(feed_, "application/rss+xml");
         });
         server_->server().Get("/update.ini", [this](const httplib::Request&, httplib::Response& response) {
             if (updateFile_.empty()) {
@@ -121,12 +133,9 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
 
         // While the build is closed, Show does nothing at all.
-        auto* topics = Control<QComboBox>(*form, "TopicCombo");
-        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
         auto* show = Control<QToolButton>(*form, "ShowItemBt");
-        topics->setCurrentIndex(1);
-        Q_EMIT topics->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
         for (int row : {0, 1}) {
             list->setCurrentItem(list->topLevelItem(row));
             QVERIFY(show->isEnabled());
@@ -226,8 +235,8 @@ private Q_SLOTS:
         QTest::mouseClick(Control<QToolButton>(*form, "ConfigBt"), Qt::LeftButton);
         QPointer<TConfigForm> config = form->findChild<TConfigForm*>();
         QVERIFY(config);
-        QCOMPARE(config->PUserEdit->text(), QString("alice"));
-        QCOMPARE(config->PPassEdit->text(), QString());
+        QCOMPARE(Control<QLineEdit>(*config, "PUserEdit")->text(), QString("alice"));
+        QCOMPARE(Control<QLineEdit>(*config, "PPassEdit")->text(), QString());
         config->close();
         QTRY_VERIFY(config.isNull() || !config->isVisible());
         form->close();
@@ -240,11 +249,8 @@ private Q_SLOTS:
     // Show on an item without a description opens its link; the news button opens the service.
     void addressesGoToTheWebBrowser() {
         auto form = StartedWindow();
-        auto* topics = Control<QComboBox>(*form, "TopicCombo");
-        auto* list = Control<QTreeWidget>(*form, "FeedList");
-        topics->setCurrentIndex(1);
-        Q_EMIT topics->activated(1);
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
         list->setCurrentItem(list->topLevelItem(1));
         QVERIFY(Control<QToolButton>(*form, "ShowItemBt")->isEnabled());
         QTest::keyClick(list, Qt::Key_Return);
@@ -253,6 +259,29 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(opened[0]), QString("http://127.0.0.1/two?a=1&b=2"));
         QTest::mouseClick(Control<QToolButton>(*form, "OrbisBt"), Qt::LeftButton);
         QCOMPARE(browser_->WaitForOpened(2).back(), NewsUrl());
+    }
+
+    // A link that is no web address is never handed to the web browser, and the reader is told
+    // so instead of nothing happening.
+    void anItemLinkThatCannotBeOpenedIsReported() {
+        feed_ = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+                "<item><title>Not a web address</title><link>file:///etc/passwd</link></item>"
+                "<item><title>No link</title></item></channel></rss>";
+        auto form = StartedWindow();
+        auto* list = ListedFeed(*form);
+        QVERIFY(list != nullptr);
+        for (int row : {0, 1}) {
+            list->setCurrentItem(list->topLevelItem(row));
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QCOMPARE(boxes_->shown.size(), 2);
+        QCOMPARE(boxes_->shown[0].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[0].text,
+                 QString("The address \"file:///etc/passwd\" is not opened: only http, https and mailto "
+                         "addresses are."));
+        QCOMPARE(boxes_->shown[1].kind, MessageKind::Error);
+        QCOMPARE(boxes_->shown[1].text, QString("There is no address to open."));
+        QVERIFY(browser_->Opened().empty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QSystemTrayIcon>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <cmath>
@@ -129,7 +130,9 @@ private Q_SLOTS:
         QVERIFY(!icon->isVisible());
     }
 
-    // The outline flies from the title bar to the icon when the window hides, and back.
+    // The outline flies from the title bar to the icon when the window hides, and back. Each
+    // flight is held at its start and led through its course here: the frames a busy machine
+    // happens to give it say nothing about its way.
     void theOutlineFliesBetweenTheTitleBarAndTheIcon() {
         QVERIFY(StartTray());
         TMainForm form;
@@ -138,21 +141,36 @@ private Q_SLOTS:
         auto* trayIcon = Control<QSystemTrayIcon>(form, "TrayIcon");
         const auto* titleBar = Control<QFrame>(form, "TopPanel");
         const QRect title(titleBar->mapToGlobal(QPoint(0, 0)), titleBar->size());
+        auto* flight = Control<QVariantAnimation>(form, "TrayFlight");
+        connect(flight, &QAbstractAnimation::stateChanged, flight, [flight](QAbstractAnimation::State state) {
+            if (state == QAbstractAnimation::Running)
+                flight->pause();
+        });
+        const auto fly = [flight](FlightRecorder& recorder) {
+            recorder.places.clear();
+            for (int time = 0; time <= flight->duration(); time += flight->duration() / 10)
+                flight->setCurrentTime(time);
+            flight->setCurrentTime(flight->duration());
+        };
 
-        auto out = std::make_unique<FlightRecorder>();
         PostWorkMessage(&form, WorkMessage::TraySwitch, 0);
-        QTRY_VERIFY(trayIcon->isVisible());
+        QTRY_COMPARE(flight->state(), QAbstractAnimation::Paused);
         QWidget* outline = FindOutline();
         QVERIFY(outline != nullptr);
-        // trayer sits at the right end of the top edge.
-        QTRY_VERIFY(trayIcon->geometry().x() > 0);
+        // The icon takes its place in the tray while the flight waits; the flight heads for
+        // wherever the icon is at each of its steps.
+        QTRY_VERIFY_WITH_TIMEOUT(test::TrayHost::Holds(*trayIcon), 20000);
         const QRect icon = trayIcon->geometry();
-        QTRY_VERIFY(!outline->isVisible());
-        VerifyFlight(out->places, title, icon);
-        out.reset();
+        FlightRecorder out;
+        fly(out);
+        QCOMPARE(flight->state(), QAbstractAnimation::Stopped);
+        QVERIFY(!outline->isVisible());
+        VerifyFlight(out.places, title, icon);
 
         FlightRecorder back;
         Q_EMIT trayIcon->activated(QSystemTrayIcon::Trigger);
+        QTRY_COMPARE(flight->state(), QAbstractAnimation::Paused);
+        fly(back);
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!outline->isVisible());
         VerifyFlight(back.places, icon, title);

@@ -1,6 +1,6 @@
-// The windows under a real window manager (openbox, started by run-under-window-manager.sh),
-// driven with the display's real pointer: what synthetic events cannot show, because the window
-// manager takes part.
+// The windows under a real window manager (openbox, started by run-on-own-display.sh
+// --window-manager), driven with the display's real pointer: what synthetic events cannot show,
+// because the window manager takes part.
 
 #include "shell/desktop_tray.h"
 #include "shell/main_form.h"
@@ -87,17 +87,17 @@ private Q_SLOTS:
     // second click of a double-click to the window: it enlarges the window and brings it back.
     void descriptionTitleDoubleClickEnlargesAndRestores() {
         test::DescripOwner program(DescripPlaces);
-        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, nullptr);
         QVERIFY(QTest::qWaitForWindowActive(form));
         const QRect before = form->geometry();
         const QRect available = form->screen()->availableGeometry();
         QVERIFY(before != available);
 
-        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QVERIFY(test::ClickAt(test::Control<QWidget>(*form, "TopPanel")->mapToGlobal(QPoint(200, 10)), 2));
         QTRY_VERIFY(form->Enlarged());
         QTRY_COMPARE(form->geometry(), available);
 
-        QVERIFY(test::ClickAt(form->TitleBar()->mapToGlobal(QPoint(200, 10)), 2));
+        QVERIFY(test::ClickAt(test::Control<QWidget>(*form, "TopPanel")->mapToGlobal(QPoint(200, 10)), 2));
         QTRY_VERIFY(!form->Enlarged());
         QTRY_COMPARE(form->geometry(), before);
         form->close();
@@ -113,11 +113,11 @@ private Q_SLOTS:
         const QPoint before = form.pos();
         const QPoint grab = Control<QFrame>(form, "TopPanel")->mapToGlobal(QPoint(100, 10));
         QVERIFY(test::DragPointer(grab, grab + QPoint(120, 90)));
-        QTRY_VERIFY(form.pos() != before);
-        QTest::qWait(200);
-        const QPoint moved = form.pos() - before;
-        QVERIFY2(moved.x() >= 120 - 20 && moved.x() <= 120 && moved.y() >= 90 - 20 && moved.y() <= 90,
-                 qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
+        // The window manager follows the pointer's last steps as a busy machine lets it.
+        const auto moved = [&] { return form.pos() - before; };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            moved().x() >= 120 - 20 && moved().x() <= 120 && moved().y() >= 90 - 20 && moved().y() <= 90,
+            qPrintable(QStringLiteral("moved by %1, %2").arg(moved().x()).arg(moved().y())), 20000);
     }
 
     // Without a tray Minimize iconifies; a second start of the program brings the window back
@@ -206,10 +206,10 @@ private Q_SLOTS:
         QVERIFY(tray.Running());
         QVERIFY(HideToTray(form));
         auto* icon = Control<QSystemTrayIcon>(form, "TrayIcon");
-        // The icon has its place once the tray has taken it in.
-        QTRY_VERIFY(!icon->geometry().topLeft().isNull());
+        // The icon has its place once the tray and the window manager have placed it.
+        QTRY_VERIFY_WITH_TIMEOUT(test::TrayHost::Holds(*icon), 20000);
         QVERIFY(test::ClickAt(icon->geometry().center()));
-        QTRY_VERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));
+        QTRY_VERIFY2_WITH_TIMEOUT(NormalActiveInFront(form), qPrintable(Describe(form)), 20000);
         // Still so once the window manager has handled everything the show asked of it.
         QTest::qWait(300);
         QVERIFY2(NormalActiveInFront(form), qPrintable(Describe(form)));

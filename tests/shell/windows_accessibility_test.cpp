@@ -117,23 +117,10 @@ QStringList CutTexts(QWidget* window) {
     return cut;
 }
 
-struct ConfigOwner {
-    TProxy proxy;
-    std::int32_t selTopic = -1;
-    std::int32_t selCountry = 29;
-    TConfigContext Context() {
-        return {.ProxySettings = proxy,
-                .SelTopic = selTopic,
-                .SelCountry = selCountry,
-                .TopicPicked = {},
-                .CountryPicked = {},
-                .Closed = {},
-                .SaveSettings = {},
-                .ProgramEnding = [] { return true; },
-                .ExecutablePath = "/usr/bin/quillfox",
-                .IconFile = "quillfox"};
-    }
-};
+// A configuration window opened with the settings' defaults.
+TConfigForm* NewConfigForm() {
+    return new TConfigForm(DefaultSettings({}), {"/usr/bin/quillfox", "quillfox"}, nullptr);
+}
 
 const TWindowPositions DescripPlaces{100, 100, 380, 250, 40, 30, 420, 300};
 
@@ -173,8 +160,7 @@ private Q_SLOTS:
     }
 
     void configurationWindowControlsHaveRolesAndNames() {
-        ConfigOwner owner;
-        auto* form = new TConfigForm(owner.Context(), nullptr);
+        auto* form = NewConfigForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QStringList faults = AccessibilityFaults(form);
@@ -184,7 +170,7 @@ private Q_SLOTS:
 
     void descriptionWindowControlsHaveRolesAndNames() {
         test::DescripOwner owner(DescripPlaces);
-        TDescripForm* form = OpenDescripForm(owner.form, owner.context, nullptr);
+        TDescripForm* form = OpenDescripForm(owner.form, owner.settings, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         for (QWidget* control : form->findChildren<QWidget*>())
             control->setEnabled(true);
@@ -222,19 +208,18 @@ private Q_SLOTS:
         }
         QCOMPARE(Control<QLabel>(main, "SearchLabel")->text(), QStringLiteral("search news"));
 
-        ConfigOwner owner;
-        auto* config = new TConfigForm(owner.Context(), nullptr);
+        auto* config = NewConfigForm();
         config->show();
         QVERIFY(QTest::qWaitForWindowExposed(config));
         QStringList cut = CutTexts(config);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // The configuration's boxes keep the width the design gave them.
-        for (QCheckBox* box : {config->DeskshortCheck, config->StartshortCheck, config->LaunchWinCheck})
-            QCOMPARE(box->width(), 160);
+        for (const char* box : {"DeskshortCheck", "StartshortCheck", "LaunchWinCheck"})
+            QCOMPARE(Control<QCheckBox>(*config, box)->width(), 160);
         delete config;
 
         test::DescripOwner descrip(DescripPlaces);
-        TDescripForm* form = OpenDescripForm(descrip.form, descrip.context, nullptr);
+        TDescripForm* form = OpenDescripForm(descrip.form, descrip.settings, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->SetCaption(QStringLiteral("About Quillfox..."));
         cut = CutTexts(form);

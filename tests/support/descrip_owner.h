@@ -3,6 +3,7 @@
 // What the main window keeps for the description window, for tests that open one on their own,
 // and a way to ask its page a question in the program's isolated script world.
 
+#include "settings/settings_store.h"
 #include "viewer/descrip_form.h"
 
 #include <QPointer>
@@ -45,22 +46,26 @@ inline std::string PublicUrl(int port, const std::string& path) {
     return "http://" + std::string(PublicTestHost) + ":" + std::to_string(port) + path;
 }
 
-// The places of the two windows, whether the description window is open, and the proxy.
+// Settings that place the description window at `places` (and keep no file), and the window.
 struct DescripOwner {
-    explicit DescripOwner(const TWindowPositions& places) : positions(places) {}
+    explicit DescripOwner(const TWindowPositions& places) {
+        settings.Change([&places](TSettings& value) { value.WindowPositions = places; });
+    }
 
-    TWindowPositions positions;
-    bool open = false;
-    TProxy proxy;
-    TDescripContext context{positions, open, proxy, {}};
+    TSettingsStore settings{std::string()};
     QPointer<TDescripForm> form;
 };
+
+// The window's browser, once it shows a page; null before.
+inline QWebEngineView* WebBrowserOf(const TDescripForm* form) {
+    return form->findChild<QWebEngineView*>(QStringLiteral("WebBrowser"));
+}
 
 // Runs `script` in the program's isolated world of the window's page and waits for its value.
 inline QVariant RunInIsolatedWorld(TDescripForm* form, const QString& script) {
     QVariant result;
     bool done = false;
-    form->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+    WebBrowserOf(form)->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                               [&](const QVariant& value) {
                                                   result = value;
                                                   done = true;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A fake web browser for tests: a script that records the arguments of every start (one record
-// per start, arguments NUL-separated) and a desktop entry that runs it, registered in an
+// per start, arguments NUL-separated, written with one write, so that starts running side by
+// side never mix their records) and a desktop entry that runs it, registered in an
 // XdgHome as the default for web pages and for http, https and mailto addresses. The entry runs
 // the script from a folder whose name holds a blank, with the address as an argument of its own
 // (an entry that puts it inside quotes would be refused). GIO keeps
@@ -27,8 +28,12 @@ public:
         namespace fs = std::filesystem;
         fs::create_directories(folder_);
         const fs::path script = folder_ / "record-arguments";
+        // One printf makes the whole record: the shell writes it in one write (its buffer holds
+        // 8 KiB, far more than the addresses of the tests), and a write to a file opened for
+        // appending lands whole at its end.
         std::ofstream(script) << "#!/bin/sh\n"
-                                 "{ printf '%s\\0' \"$@\"; printf '\\n'; } >> \"$(dirname \"$0\")/starts\"\n";
+                                 "format=; for argument; do format=\"$format%s\\\\0\"; done\n"
+                                 "printf \"$format\\\\n\" \"$@\" >> \"$(dirname \"$0\")/starts\"\n";
         fs::permissions(script, fs::perms::owner_all);
         const fs::path applications = home.dataHome() / "applications";
         fs::create_directories(applications);
@@ -56,9 +61,10 @@ public:
         return opened;
     }
 
-    // Waits (up to five seconds) until the browser has been started `count` times.
+    // Waits (up to twenty seconds: a busy machine starts programs slowly) until the browser has
+    // been started `count` times.
     std::vector<std::string> WaitForOpened(std::size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         auto opened = Opened();
         while (opened.size() < count && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -4,8 +4,8 @@
 // executable, in the temporary home the test has set up), a started window, and addresses that
 // keep a started window's requests on this machine.
 
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
-#include "shell/settings_file.h"
 
 #include "support/http_test_server.h"
 

@@ -21,17 +21,16 @@ inline bool MovePointer(QPoint screen) {
     return XdoTool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())});
 }
 
-// `count` left clicks at `screen` (a double-click for count 2); the program takes its events
-// between the clicks, as it would between a user's.
+// `count` left clicks at `screen`, 60 ms apart (a double-click for count 2). One run of xdotool
+// makes them all, so that they stay 60 ms apart on the display's clock however long a busy
+// machine takes to start a program; the program takes its events as they come, as a user's.
 inline bool ClickAt(QPoint screen, int count = 1) {
     if (!MovePointer(screen))
         return false;
-    for (int i = 0; i < count; ++i) {
-        if (!XdoTool({QStringLiteral("click"), QStringLiteral("1")}))
-            return false;
-        QTest::qWait(60);
-    }
-    return true;
+    const bool clicked = XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                                  QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+    QTest::qWait(60);
+    return clicked;
 }
 
 // Presses the left button at `from`, moves to `to` in steps and releases it there. The program

@@ -1,4 +1,4 @@
-# Shared by run-under-window-manager.sh and run-under-compositor.sh (sourced): a temporary work
+# Shared by run-on-own-display.sh and run-under-compositor.sh (sourced): a temporary work
 # folder, processes that end with the script, an X display of its own (Xvfb) and a private
 # session bus.
 
@@ -25,9 +25,11 @@ wait_for() {
   exit 1
 }
 
-# Starts Xvfb on a free display (screen QUILLFOX_TEST_SCREEN, 1600x1200x24 unless given) and sets x11_display to its name (":N").
+# Starts Xvfb on a free display (screen QUILLFOX_TEST_SCREEN, 1600x1200x24 unless given) and sets
+# x11_display to its name (":N"). -noreset: the server stays as it is when its last client goes
+# (a helper program of the test, say), instead of refusing connections while it starts over.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${QUILLFOX_TEST_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${QUILLFOX_TEST_SCREEN:-1600x1200x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_for Xvfb test -s "$work/display"
   x11_display=":$(head -n1 "$work/display")"

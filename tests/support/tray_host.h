@@ -4,7 +4,9 @@
 // selection until the object goes. Qt then reports a system tray and the icon's geometry, and
 // no tray again once the object has gone.
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -12,9 +14,13 @@ namespace quillfox::test {
 
 class TrayHost {
 public:
+    static constexpr int Width = 120;
+    static constexpr int Height = 24;
+
     TrayHost() {
         process_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                                  "120", "--height", "24", "--SetDockType", "true"});
+                                  QString::number(Width), "--height", QString::number(Height),
+                                  "--SetDockType", "true"});
         process_.waitForStarted(5000);
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
     }
@@ -28,6 +34,14 @@ public:
     TrayHost& operator=(const TrayHost&) = delete;
 
     bool Running() const { return process_.state() == QProcess::Running; }
+
+    // The icon has its place in the tray, at the right end of the screen's top edge. Until then
+    // the tray and a window manager may still be moving it.
+    static bool Holds(const QSystemTrayIcon& icon) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect tray(screen.right() + 1 - Width, screen.top(), Width, Height);
+        return icon.isVisible() && tray.contains(icon.geometry());
+    }
 
 private:
     QProcess process_;

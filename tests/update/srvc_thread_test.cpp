@@ -118,6 +118,9 @@ TEST_F(SrvcThreadTest, SucceedsOnlyWithStatus200AndABodyAndLeavesNoFileOtherwise
         {server.Url("/missing"), false},
         {server.Url("/empty"), false},
         {server.Url("/loop"), false},
+        // The limit of every download of the program: ten redirections and no more.
+        {server.Url("/hops/10"), true},
+        {server.Url("/hops/11"), false},
         {server.Url("/big"), false},
         {"http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/update.ini", false},
         {"file:///etc/hostname", false},

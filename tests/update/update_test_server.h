@@ -52,6 +52,15 @@ public:
             ++hits_;
             response.set_redirect("/loop");
         });
+        // N redirections, then the file.
+        s.Get(R"(/hops/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+            ++hits_;
+            const int left = std::stoi(request.matches[1]);
+            if (left == 0)
+                response.set_content(kUpdateFileText, "text/plain");
+            else
+                response.set_redirect("/hops/" + std::to_string(left - 1));
+        });
         s.Get("/big", [this](const httplib::Request&, httplib::Response& response) {
             ++hits_;
             response.set_content(std::string(2 * 1024 * 1024, 'x'), "text/plain");

@@ -7,6 +7,7 @@
 #include "viewer/item_page.h"
 
 #include "support/answering_file_dialogs.h"
+#include "support/control.h"
 #include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 
@@ -43,7 +44,7 @@ void ClickElement(TDescripForm* form, const QString& id) {
                                .arg(id))
             .toList();
     QVERIFY(xy.size() == 2);
-    QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::LeftButton, {},
+    QTest::mouseClick(test::WebBrowserOf(form)->focusProxy(), Qt::LeftButton, {},
                       QPoint(xy[0].toInt(), xy[1].toInt()));
 }
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
 
     void browserKeysWork() {
         test::DescripOwner program(Places);
-        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, nullptr);
         test::AnsweringFileDialogs dialogs; // answers Cancel
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -95,21 +96,22 @@ private Q_SLOTS:
         finished.clear();
         ClickElement(form, QStringLiteral("more"));
         QVERIFY(finished.wait(EngineTimeout));
-        QTRY_VERIFY(form->BackButton()->isEnabled());
-        QTRY_VERIFY(form->WebBrowser()->hasFocus() || form->WebBrowser()->focusProxy()->hasFocus());
+        QTRY_VERIFY(test::Control<QToolButton>(*form, "BackBt")->isEnabled());
+        QTRY_VERIFY(test::WebBrowserOf(form)->hasFocus() ||
+                    test::WebBrowserOf(form)->focusProxy()->hasFocus());
 
         // Alt+Left goes back one page, Alt+Right forward again.
         finished.clear();
         Press(Qt::Key_Left, Qt::AltModifier);
         QVERIFY(finished.wait(EngineTimeout));
-        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
-        QTRY_VERIFY(form->ForwardButton()->isEnabled());
+        QVERIFY(IsGeneratedPageUrl(test::WebBrowserOf(form)->url()));
+        QTRY_VERIFY(test::Control<QToolButton>(*form, "ForwBt")->isEnabled());
         QTest::qWait(300);
         QCOMPARE(finished.size(), 1); // one step, not two
         finished.clear();
         Press(Qt::Key_Right, Qt::AltModifier);
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(),
+        QCOMPARE(test::WebBrowserOf(form)->url(),
                  QUrl(QString::fromStdString(test::PublicUrl(server_.port(), "/a"))));
 
         // Ctrl+S opens the save dialog.
@@ -121,12 +123,12 @@ private Q_SLOTS:
         finished.clear();
         ClickElement(form, QStringLiteral("slow"));
         QVERIFY(started.wait(EngineTimeout));
-        QTRY_VERIFY(form->StopButton()->isEnabled());
+        QTRY_VERIFY(test::Control<QToolButton>(*form, "StopBt")->isEnabled());
         Press(Qt::Key_Escape);
         QVERIFY(finished.wait(EngineTimeout));
         QVERIFY(!program.form.isNull());
         QVERIFY(form->isVisible());
-        QVERIFY(!form->StopButton()->isEnabled());
+        QVERIFY(!test::Control<QToolButton>(*form, "StopBt")->isEnabled());
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         Press(Qt::Key_Escape);
@@ -136,20 +138,21 @@ private Q_SLOTS:
     // Tab goes from the page's last link on to the window's own buttons, and comes back.
     void tabLeavesThePage() {
         test::DescripOwner program(Places);
-        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, nullptr);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         form->LoadHtml(
             BuildItemPage("Links", "<a href=\"https://orbis.example/a\">one link</a>", "", "", ""));
         QVERIFY(finished.wait(EngineTimeout));
-        QTRY_VERIFY(form->WebBrowser()->focusProxy()->hasFocus());
+        QTRY_VERIFY(test::WebBrowserOf(form)->focusProxy()->hasFocus());
         QWidget* reached = nullptr;
         for (int i = 0; i < 8 && reached == nullptr; ++i) {
             Press(Qt::Key_Tab);
             QTest::qWait(200);
             QWidget* now = QApplication::focusWidget();
-            if (now != nullptr && now != form->WebBrowser() && now != form->WebBrowser()->focusProxy())
+            if (now != nullptr && now != test::WebBrowserOf(form) &&
+                now != test::WebBrowserOf(form)->focusProxy())
                 reached = now;
         }
         QVERIFY2(reached != nullptr, "Tab stayed in the page");

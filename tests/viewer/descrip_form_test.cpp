@@ -11,6 +11,7 @@
 
 #include "support/answering_file_dialogs.h"
 #include "support/answering_message_boxes.h"
+#include "support/control.h"
 #include "support/descrip_owner.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -48,8 +49,10 @@ using namespace quillfox;
 
 namespace {
 
+using test::Control;
 using test::EngineTimeout;
 using test::RunInIsolatedWorld;
+using test::WebBrowserOf;
 constexpr size_t SlowPageLength = 20000;
 
 int Count(const std::string& text, const std::string& part) {
@@ -100,22 +103,45 @@ std::string PngPicture() {
     return bytes.toStdString();
 }
 
-// What a description window is given by the main window.
+// What the main window does for a description window: settings that place it and hold the
+// proxy, which keep the bounds the window hands back when it closes, and the addresses the
+// window sends out.
 struct TTestProgram {
-    TWindowPositions positions;
-    bool descripWindowOpen = false;
-    TProxy proxy;
+    TSettingsStore settings{std::string()};
     std::vector<std::string> openedAddresses;
     QPointer<TDescripForm> form;
 
-    TDescripContext Context() {
-        return {positions, descripWindowOpen, proxy,
-                [this](const std::string& address) { openedAddresses.push_back(address); }};
+    const TWindowPositions& Positions() const { return settings.Value().WindowPositions; }
+    void Place(const TWindowPositions& positions) {
+        settings.Change([&positions](TSettings& value) { value.WindowPositions = positions; });
     }
-    TDescripForm* Open() { return OpenDescripForm(form, Context(), nullptr); }
-    TDescripForm* Show(const TRssItem* item, const std::string& language,
+    void SetProxy(const TProxy& proxy) {
+        settings.Change([&proxy](TSettings& value) { value.ProxySettings = proxy; });
+    }
+    bool WindowOpen() const { return !form.isNull() && !form->isHidden(); }
+
+    TDescripForm* Open() {
+        const TDescripForm* before = form.data();
+        TDescripForm* opened = OpenDescripForm(form, settings, nullptr);
+        if (opened != before) {
+            QObject::connect(opened, &TDescripForm::ClosedAt, &settings, [this](const QRect& bounds) {
+                settings.Change([&bounds](TSettings& value) {
+                    value.WindowPositions.DescrX = bounds.x();
+                    value.WindowPositions.DescrY = bounds.y();
+                    value.WindowPositions.DescrW = bounds.width();
+                    value.WindowPositions.DescrH = bounds.height();
+                });
+            });
+            QObject::connect(opened, &TDescripForm::OpenAddressRequested, &settings,
+                             [this](const std::string& address) { openedAddresses.push_back(address); });
+        }
+        return opened;
+    }
+    TDescripForm* Show(const TRssItem& item, const std::string& language,
                        const std::string& channelLink = {}) {
-        return ShowRssItem(form, Context(), nullptr, item, language, channelLink);
+        TDescripForm* shown = Open();
+        ShowRssItem(*shown, item, language, channelLink);
+        return shown;
     }
 };
 
@@ -127,9 +153,7 @@ bool ShowAndWait(TDescripForm* form, const std::string& page) {
 
 // Shows an item as the headline list does and waits until the page is complete.
 TDescripForm* ShowItemAndWait(TTestProgram& program, const TRssItem& item, const std::string& language) {
-    TDescripForm* form = program.Show(&item, language);
-    if (form == nullptr)
-        return nullptr;
+    TDescripForm* form = program.Show(item, language);
     // The page arrives through the event loop, so the spy made now sees it finish.
     QSignalSpy finished(form, &TDescripForm::LoadFinished);
     return finished.wait(EngineTimeout) ? form : nullptr;
@@ -137,7 +161,7 @@ TDescripForm* ShowItemAndWait(TTestProgram& program, const TRssItem& item, const
 
 // A point of the close button that reacts to the mouse.
 QPoint CloseButtonSpot(TDescripForm* form) {
-    const QRegion hot = form->CloseButton()->HotRegion();
+    const QRegion hot = Control<TRegionBt>(*form, "CloseBt")->HotRegion();
     const QPoint centre = hot.boundingRect().center();
     return hot.contains(centre) ? centre : hot.begin()->center();
 }
@@ -152,19 +176,19 @@ QPoint ElementCentre(TDescripForm* form, const QString& id) {
 }
 
 void HoverElement(TDescripForm* form, const QString& id) {
-    QTest::mouseMove(form->WebBrowser()->focusProxy(), ElementCentre(form, id));
+    QTest::mouseMove(WebBrowserOf(form)->focusProxy(), ElementCentre(form, id));
 }
 
 // Clicks the element with the given id with the mouse, as a user would.
 void ClickElement(TDescripForm* form, const QString& id) {
     const QPoint centre = ElementCentre(form, id);
     QVERIFY(centre.x() >= 0);
-    QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(WebBrowserOf(form)->focusProxy(), Qt::LeftButton, {}, centre);
 }
 
 // Presses the grip, moves the mouse to `target` on the screen and releases it there.
 void DragGrip(TDescripForm* form, QPoint target) {
-    QLabel* grip = form->ResizeGrip();
+    QLabel* grip = Control<QLabel>(*form, "ResizeImage");
     const QPointF local(5, 5);
     const QPointF start = grip->mapToGlobal(local.toPoint());
     QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -191,7 +215,9 @@ void Drag(QWidget* widget, QPoint at, QPoint offset) {
     QApplication::sendEvent(widget, &release);
 }
 
-void DragTitleBar(TDescripForm* form, QPoint offset) { Drag(form->TitleBar(), QPoint(200, 10), offset); }
+void DragTitleBar(TDescripForm* form, QPoint offset) {
+    Drag(Control<QWidget>(*form, "TopPanel"), QPoint(200, 10), offset);
+}
 
 void SaveScreenshot(TDescripForm* form, const char* name) {
     const std::filesystem::path folder = test::BinaryDir() / "screenshots";
@@ -288,7 +314,7 @@ private Q_SLOTS:
             "<a id=\"slow\" href=\"" +
             Public("/slow") + "\">slow</a>";
         QVERIFY(ShowAndWait(form, BuildItemPage("Scripts", description, "", "", "")));
-        const QUrl generated = form->WebBrowser()->url();
+        const QUrl generated = WebBrowserOf(form)->url();
         QVERIFY(IsGeneratedPageUrl(generated));
         const auto title = [form] {
             return RunInIsolatedWorld(form, QStringLiteral("document.title")).toString();
@@ -302,7 +328,7 @@ private Q_SLOTS:
         // The refresh does not move the page; nothing of the page ran.
         QTest::qWait(500);
         QCOMPARE(publicRequests_.Count("/r/refreshed"), 0);
-        QCOMPARE(form->WebBrowser()->url(), generated);
+        QCOMPARE(WebBrowserOf(form)->url(), generated);
         QCOMPARE(title(), QString());
         clickScriptLink();
         QCOMPARE(title(), QString());
@@ -311,8 +337,8 @@ private Q_SLOTS:
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         ClickElement(form, QStringLiteral("nothing"));
         QTRY_COMPARE(publicRequests_.Count("/r/nothing"), 1);
-        QTRY_VERIFY(!form->StopButton()->isEnabled());
-        QCOMPARE(form->WebBrowser()->url(), generated);
+        QTRY_VERIFY(!Control<QToolButton>(*form, "StopBt")->isEnabled());
+        QCOMPARE(WebBrowserOf(form)->url(), generated);
         clickScriptLink();
         QCOMPARE(title(), QString());
 
@@ -326,7 +352,7 @@ private Q_SLOTS:
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(finished.wait(EngineTimeout));
         QVERIFY(!program.form.isNull()); // Escape stopped the load, it did not close the window
-        QCOMPARE(form->WebBrowser()->url(), generated);
+        QCOMPARE(WebBrowserOf(form)->url(), generated);
         clickScriptLink();
         QCOMPARE(title(), QString());
         form->close();
@@ -400,11 +426,11 @@ private Q_SLOTS:
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         ClickElement(form, QStringLiteral("private"));
         QVERIFY(finished.wait(EngineTimeout));
-        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
+        QVERIFY(IsGeneratedPageUrl(WebBrowserOf(form)->url()));
         finished.clear();
         ClickElement(form, QStringLiteral("public"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/r/page"))));
+        QCOMPARE(WebBrowserOf(form)->url(), QUrl(QString::fromStdString(Public("/r/page"))));
         QTest::qWait(500);
         const auto privateSeen = privateRequests_.All();
         for (const auto& request : privateSeen)
@@ -437,16 +463,14 @@ private Q_SLOTS:
 
     void showsItemsInOneWindowThatKeepsItsBounds() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 40, 30, 420, 300};
-        QVERIFY(program.Show(nullptr, "en") == nullptr); // no item, no window
-        QVERIFY(program.form.isNull());
-        QVERIFY(!program.descripWindowOpen);
+        program.Place({120, 120, 380, 250, 40, 30, 420, 300});
+        QVERIFY(!program.WindowOpen());
         TDescripForm* form = program.Open();
-        QVERIFY(program.descripWindowOpen);
+        QVERIFY(program.WindowOpen());
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
         QCOMPARE(form->Caption(), QStringLiteral("Description"));
-        QVERIFY(form->WebBrowser() == nullptr); // the engine waits for the first page
+        QVERIFY(WebBrowserOf(form) == nullptr); // the engine waits for the first page
 
         const TRssItem first{"First &amp; <i>foremost</i>", "<p>Rain on the plain.</p>",
                              "https://orbis.example/first", "Tue, 15 Dec 2026 03:00:00 GMT", "Weather"};
@@ -455,7 +479,7 @@ private Q_SLOTS:
             RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
             QStringLiteral("First & foremost\n\nRain on the plain.\n\n[+]\n\nPublished date: Tue, 15 Dec "
                            "2026 03:00:00 GMT"));
-        QVERIFY(!form->StopButton()->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "StopBt")->isEnabled());
         SaveScreenshot(form, "item_page.png");
 
         const TRssItem second{"Second", "Snow", "", "", ""};
@@ -463,19 +487,20 @@ private Q_SLOTS:
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.body.innerText")).toString(),
                  QStringLiteral("Second\n\nSnow"));
         QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
-        QTRY_VERIFY(form->BackButton()->isEnabled());
+        QTRY_VERIFY(Control<QToolButton>(*form, "BackBt")->isEnabled());
 
         // Double-clicks on the title bar enlarge the window and bring it back exactly.
         const QRect available = form->screen()->availableGeometry();
-        QLabel* caption = form->TitleBar()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QLabel* caption =
+            Control<QWidget>(*form, "TopPanel")->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(caption != nullptr);
-        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::mouseDClick(Control<QWidget>(*form, "TopPanel"), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_COMPARE(form->geometry(), available);
         QVERIFY(form->Enlarged());
-        QCOMPARE(form->CloseButton()->geometry(), QRect(available.width() - 42, 1, 41, 17));
-        QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(200, 10));
+        QCOMPARE(Control<TRegionBt>(*form, "CloseBt")->geometry(), QRect(available.width() - 42, 1, 41, 17));
+        QTest::mouseDClick(Control<QWidget>(*form, "TopPanel"), Qt::LeftButton, {}, QPoint(200, 10));
         QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
-        QCOMPARE(form->CloseButton()->geometry(), QRect(420 - 42, 1, 41, 17));
+        QCOMPARE(Control<TRegionBt>(*form, "CloseBt")->geometry(), QRect(420 - 42, 1, 41, 17));
 
         // The title bar drags the window (here without a window manager, by itself).
         DragTitleBar(form, QPoint(30, 20));
@@ -484,7 +509,7 @@ private Q_SLOTS:
         QTRY_COMPARE(form->geometry(), QRect(40, 30, 420, 300));
         // A press on the close button is the button's: it does not drag the window, and released
         // away from the button it closes nothing.
-        Drag(form->CloseButton(), CloseButtonSpot(form), QPoint(-60, 20));
+        Drag(Control<TRegionBt>(*form, "CloseBt"), CloseButtonSpot(form), QPoint(-60, 20));
         QTest::qWait(100);
         QCOMPARE(form->geometry(), QRect(40, 30, 420, 300));
         QVERIFY(!program.form.isNull());
@@ -501,7 +526,7 @@ private Q_SLOTS:
         form->SetCaption(QStringLiteral("About Quillfox..."));
         form->ToggleEnlarged();
         QTRY_COMPARE(form->geometry(), available);
-        TRegionBt* closeBt = form->CloseButton();
+        TRegionBt* closeBt = Control<TRegionBt>(*form, "CloseBt");
         QCOMPARE(closeBt->toolTip(), QStringLiteral("Close"));
         const QPoint spot = CloseButtonSpot(form);
         QTest::mouseMove(closeBt, spot);
@@ -509,11 +534,11 @@ private Q_SLOTS:
         QVERIFY(closeBt->HintEnabled());
         QTest::mouseClick(closeBt, Qt::LeftButton, {}, spot);
         QTRY_VERIFY(program.form.isNull());
-        QVERIFY(!program.descripWindowOpen);
-        QCOMPARE(program.positions.DescrX, 40);
-        QCOMPARE(program.positions.DescrY, 30);
-        QCOMPARE(program.positions.DescrW, 420);
-        QCOMPARE(program.positions.DescrH, 300);
+        QVERIFY(!program.WindowOpen());
+        QCOMPARE(program.Positions().DescrX, 40);
+        QCOMPARE(program.Positions().DescrY, 30);
+        QCOMPARE(program.Positions().DescrW, 420);
+        QCOMPARE(program.Positions().DescrH, 300);
 
         form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -525,12 +550,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(form, Qt::Key_W, Qt::ControlModifier); // closes from the keyboard too
         QTRY_VERIFY(program.form.isNull());
-        QCOMPARE(program.positions.DescrX, 60);
-        QCOMPARE(program.positions.DescrY, 40);
+        QCOMPARE(program.Positions().DescrX, 60);
+        QCOMPARE(program.Positions().DescrY, 40);
 
         // A stored size below the minimum opens the window at the minimum.
-        program.positions.DescrW = 200;
-        program.positions.DescrH = 100;
+        TWindowPositions small = program.Positions();
+        small.DescrW = 200;
+        small.DescrH = 100;
+        program.Place(small);
         form = program.Open();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -541,7 +568,7 @@ private Q_SLOTS:
 
     void scriptsRunOnlyInPagesReachedByLinks() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const std::string description = "<script>document.title='script ran'</script>"
@@ -554,30 +581,30 @@ private Q_SLOTS:
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
 
         // Other schemes and new windows leave the view through the program's own opener.
-        const QUrl shown = form->WebBrowser()->url();
+        const QUrl shown = WebBrowserOf(form)->url();
         ClickElement(form, QStringLiteral("mail"));
         QTRY_COMPARE(program.openedAddresses.size(), size_t(1));
         QCOMPARE(program.openedAddresses[0], std::string("mailto:support@quillfox.example"));
         ClickElement(form, QStringLiteral("blank"));
         QTRY_COMPARE(program.openedAddresses.size(), size_t(2));
         QCOMPARE(program.openedAddresses[1], Public("/a"));
-        QCOMPARE(form->WebBrowser()->url(), shown);
+        QCOMPARE(WebBrowserOf(form)->url(), shown);
 
         // The status line shows the link under the mouse.
         HoverElement(form, QStringLiteral("follow"));
-        QTRY_COMPARE(form->StatusLabel()->text(), QString::fromStdString(Public("/b")));
-        QCOMPARE(form->StatusLabel()->toolTip(), form->StatusLabel()->text());
+        QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(), QString::fromStdString(Public("/b")));
+        QCOMPARE(Control<QLabel>(*form, "StatusLabel")->toolTip(), Control<QLabel>(*form, "StatusLabel")->text());
 
         // A page the user follows a link to runs its scripts, as in a browser.
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         ClickElement(form, QStringLiteral("follow"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/b"))));
-        QTRY_COMPARE(form->WebBrowser()->title(), QStringLiteral("script ran"));
+        QCOMPARE(WebBrowserOf(form)->url(), QUrl(QString::fromStdString(Public("/b"))));
+        QTRY_COMPARE(WebBrowserOf(form)->title(), QStringLiteral("script ran"));
 
         // Back to the generated page: its scripts stay off.
         finished.clear();
-        form->BackButton()->click();
+        Control<QToolButton>(*form, "BackBt")->click();
         QVERIFY(finished.wait(EngineTimeout));
         QCOMPARE(RunInIsolatedWorld(form, QStringLiteral("document.title")).toString(), QString());
         form->close();
@@ -586,34 +613,34 @@ private Q_SLOTS:
 
     void backForwardAndStopFollowTheBrowser() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(!form->BackButton()->isEnabled());
-        QVERIFY(!form->ForwardButton()->isEnabled());
-        QVERIFY(!form->StopButton()->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "BackBt")->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "ForwBt")->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "StopBt")->isEnabled());
         QVERIFY(ShowAndWait(form, BuildItemPage("Links", "", Public("/a"), "", "")));
-        QVERIFY(!form->BackButton()->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "BackBt")->isEnabled());
 
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         RunInIsolatedWorld(form, QStringLiteral("document.querySelector('a').id='more'"));
         ClickElement(form, QStringLiteral("more"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/a"))));
-        QTRY_VERIFY(form->BackButton()->isEnabled());
-        QVERIFY(!form->ForwardButton()->isEnabled());
+        QCOMPARE(WebBrowserOf(form)->url(), QUrl(QString::fromStdString(Public("/a"))));
+        QTRY_VERIFY(Control<QToolButton>(*form, "BackBt")->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "ForwBt")->isEnabled());
 
         finished.clear();
-        form->BackButton()->click();
+        Control<QToolButton>(*form, "BackBt")->click();
         QVERIFY(finished.wait(EngineTimeout));
-        QVERIFY(IsGeneratedPageUrl(form->WebBrowser()->url()));
-        QTRY_VERIFY(form->ForwardButton()->isEnabled());
-        QTRY_VERIFY(!form->BackButton()->isEnabled());
+        QVERIFY(IsGeneratedPageUrl(WebBrowserOf(form)->url()));
+        QTRY_VERIFY(Control<QToolButton>(*form, "ForwBt")->isEnabled());
+        QTRY_VERIFY(!Control<QToolButton>(*form, "BackBt")->isEnabled());
 
         finished.clear();
-        form->ForwardButton()->click();
+        Control<QToolButton>(*form, "ForwBt")->click();
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/a"))));
+        QCOMPARE(WebBrowserOf(form)->url(), QUrl(QString::fromStdString(Public("/a"))));
 
         // A page that does not finish keeps Stop enabled until Stop is pressed.
         QSignalSpy started(form, &TDescripForm::LoadStarted);
@@ -621,37 +648,37 @@ private Q_SLOTS:
         finished.clear();
         ClickElement(form, QStringLiteral("slow"));
         QVERIFY(started.wait(EngineTimeout));
-        QVERIFY(form->StopButton()->isEnabled());
-        TProgressCyl* bar = form->ProgressBar();
+        QVERIFY(Control<QToolButton>(*form, "StopBt")->isEnabled());
+        TProgressCyl* bar = Control<TProgressCyl>(*form, "ProgressBar");
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->geometry(), QRect(75, -2, 20, 30));
         QCOMPARE(bar->Orientation(), pbVertical);
         QTest::qWait(1500);
         for (const auto& args : finished)
-            qWarning("finished %d %s", args[0].toBool(), qPrintable(form->WebBrowser()->url().toString()));
+            qWarning("finished %d %s", args[0].toBool(), qPrintable(WebBrowserOf(form)->url().toString()));
         QVERIFY(finished.isEmpty());
-        QVERIFY(form->StopButton()->isEnabled());
+        QVERIFY(Control<QToolButton>(*form, "StopBt")->isEnabled());
         // The bar stands where the engine's last report put it.
         QVERIFY(!progress.isEmpty());
         QCOMPARE(bar->Position(), progress.last()[0].toInt());
         QVERIFY(bar->Position() > 0 && bar->Position() < 100);
-        QTest::mouseMove(form->StopButton(), QPoint(12, 12)); // shows the hot picture
-        QTRY_VERIFY(form->StopButton()->underMouse());
+        QTest::mouseMove(Control<QToolButton>(*form, "StopBt"), QPoint(12, 12)); // shows the hot picture
+        QTRY_VERIFY(Control<QToolButton>(*form, "StopBt")->underMouse());
         // Off the link, the status line shows the state of the load.
-        QTRY_COMPARE(form->StatusLabel()->text(),
+        QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(),
                      QStringLiteral("Opening page %1...").arg(QString::fromStdString(Public("/slow"))));
         SaveScreenshot(form, "slow_load.png");
-        form->StopButton()->click();
+        Control<QToolButton>(*form, "StopBt")->click();
         QVERIFY(finished.wait(EngineTimeout));
-        QTRY_COMPARE(form->StatusLabel()->text(), QStringLiteral("Stopped"));
-        QVERIFY(!form->StopButton()->isEnabled());
+        QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(), QStringLiteral("Stopped"));
+        QVERIFY(!Control<QToolButton>(*form, "StopBt")->isEnabled());
         QVERIFY(!bar->isVisible());
         QCOMPARE(bar->Position(), 0);
         for (const QList<QVariant>& report : progress)
             QVERIFY(report[0].toInt() >= 0 && report[0].toInt() <= 100);
         // A report that arrives when the load is complete changes nothing.
         const qsizetype reports = progress.size();
-        Q_EMIT form->WebBrowser()->page()->loadProgress(60);
+        Q_EMIT WebBrowserOf(form)->page()->loadProgress(60);
         QCOMPARE(bar->Position(), 0);
         QVERIFY(!bar->isVisible());
         QCOMPARE(progress.size(), reports);
@@ -662,7 +689,7 @@ private Q_SLOTS:
     void savesThePageAsWebPageOrText() {
         test::TempDir folder;
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
 
@@ -697,15 +724,15 @@ private Q_SLOTS:
                      std::string("Gr\xC3\xBC\xC3\x9F"
                                  "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\njs"));
         // The dialog offers the last name, completed, and the last filter.
-        form->SaveBtClick();
+        Control<QToolButton>(*form, "SaveBt")->click();
         QCOMPARE(dialogs.offers.back().offered.FileName, QString::fromStdString(newsTxt.string()));
         QCOMPARE(dialogs.offers.back().offered.FilterIndex, 2);
 
         // A name completed with an extension never replaces a file without consent.
         std::ofstream(newsHtm, std::ios::trunc) << "precious";
         dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 1};
-        form->SaveBtClick();             // no queued answer: No
-        QCOMPARE(boxes.shown.size(), 2); // news.txt existed too
+        Control<QToolButton>(*form, "SaveBt")->click(); // no queued answer: No
+        QCOMPARE(boxes.shown.size(), 2);                // news.txt existed too
         QCOMPARE(boxes.shown[1].kind, MessageKind::Confirmation);
         QVERIFY(boxes.shown[1].text.contains(QString::fromStdString(newsHtm.string())));
         QTest::qWait(500);
@@ -717,15 +744,15 @@ private Q_SLOTS:
         // A file that cannot be created gives an error naming it and the reason.
         const std::string unwritable = (folder.path() / "missing" / "news.htm").string();
         dialogs.answer = TSaveChoice{QString::fromStdString(unwritable), 1};
-        form->SaveBtClick();
+        Control<QToolButton>(*form, "SaveBt")->click();
         QTRY_COMPARE(boxes.shown.size(), 4);
         QCOMPARE(boxes.shown[3].kind, MessageKind::Error);
         QCOMPARE(boxes.shown[3].text, QStringLiteral("Cannot create file \"%1\". No such file or directory")
                                           .arg(QString::fromStdString(unwritable)));
 
         // The page's menu offers only entries that work; its Save is the window's own.
-        QWebEnginePage* page = form->WebBrowser()->page();
-        QTest::mouseClick(form->WebBrowser()->focusProxy(), Qt::RightButton, {}, QPoint(5, 5));
+        QWebEnginePage* page = WebBrowserOf(form)->page();
+        QTest::mouseClick(WebBrowserOf(form)->focusProxy(), Qt::RightButton, {}, QPoint(5, 5));
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QList<QAction*> entries;
@@ -749,7 +776,7 @@ private Q_SLOTS:
 
     void aboutPageLogoGoesThroughTheProgramsProxy() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 450, 340};
+        program.Place({120, 120, 380, 250, 20, 20, 450, 340});
         test::Tinyproxy open;
         test::Tinyproxy guarded("reader", "s3cret");
         const auto logoRequests = [](const test::Tinyproxy& proxy) {
@@ -761,10 +788,10 @@ private Q_SLOTS:
             return Count(proxy.Log(), "opensock: Could not retrieve address info for " + host + ":");
         };
 
-        program.proxy = {false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""};
-        TDescripForm* form = ShowAboutPage(program.form, program.Context(), nullptr);
-        QVERIFY(form != nullptr && form == program.form);
-        QVERIFY(program.descripWindowOpen);
+        program.SetProxy({false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""});
+        TDescripForm* form = program.Open();
+        ShowAboutPage(*form);
+        QVERIFY(program.WindowOpen());
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->Caption(), QStringLiteral("About Quillfox..."));
         QTRY_COMPARE_WITH_TIMEOUT(logoRequests(open), 1, EngineTimeout);
@@ -776,14 +803,14 @@ private Q_SLOTS:
 
         // Changed settings take effect for the next page; a proxy that asks for credentials
         // gets none while Authenticate is clear...
-        program.proxy = {false, true, "127.0.0.1", std::to_string(guarded.port()), false, "reader", "s3cret"};
-        form->ProxySettingsChanged();
+        program.SetProxy(
+            {false, true, "127.0.0.1", std::to_string(guarded.port()), false, "reader", "s3cret"});
         QTest::qWait(1000);
         ShowAboutPage(*form);
         QTRY_VERIFY_WITH_TIMEOUT(logoRequests(guarded) >= 1, EngineTimeout);
         QCOMPARE(logoRequests(open), 1);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
-        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        WebBrowserOf(form)->load(QUrl(QStringLiteral("http://page.invalid/")));
         QVERIFY(finished.wait(EngineTimeout));
         QCOMPARE(Count(guarded.Log(), "GET http://page.invalid/ HTTP"), 1);
         QCOMPARE(forwarded(guarded, "page.invalid"), 0);
@@ -792,11 +819,12 @@ private Q_SLOTS:
         // ...and the user's credentials once it is set. The engine offers credentials to a proxy
         // for the pages the user opens; a picture of another site asks for none of its own, and
         // travels with the credentials the proxy has accepted for such a page.
-        program.proxy.Authenticate = true;
-        form->ProxySettingsChanged();
+        TProxy authenticated = program.settings.Value().ProxySettings;
+        authenticated.Authenticate = true;
+        program.SetProxy(authenticated);
         QTest::qWait(1000);
         finished.clear();
-        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        WebBrowserOf(form)->load(QUrl(QStringLiteral("http://page.invalid/")));
         QVERIFY(finished.wait(EngineTimeout));
         QTRY_COMPARE_WITH_TIMEOUT(forwarded(guarded, "page.invalid"), 1, EngineTimeout);
         ShowAboutPage(*form);
@@ -806,7 +834,7 @@ private Q_SLOTS:
         QTRY_VERIFY(program.form.isNull());
 
         // A new window follows the settings of the moment.
-        program.proxy = {false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""};
+        program.SetProxy({false, true, "127.0.0.1", std::to_string(open.port()), false, "", ""});
         const int guardedBefore = logoRequests(guarded);
         form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -815,18 +843,16 @@ private Q_SLOTS:
         QCOMPARE(logoRequests(guarded), guardedBefore);
 
         // A wrong password ends in the proxy's refusal: the page finishes, nothing is forwarded.
-        program.proxy = {false, true, "127.0.0.1", std::to_string(guarded.port()), true, "reader", "wrong"};
-        form->ProxySettingsChanged();
+        program.SetProxy({false, true, "127.0.0.1", std::to_string(guarded.port()), true, "reader", "wrong"});
         QTest::qWait(1000);
         const int pagesForwarded = forwarded(guarded, "page.invalid");
         QSignalSpy pageFinished(form, &TDescripForm::LoadFinished);
-        form->WebBrowser()->load(QUrl(QStringLiteral("http://page.invalid/")));
+        WebBrowserOf(form)->load(QUrl(QStringLiteral("http://page.invalid/")));
         QVERIFY(pageFinished.wait(EngineTimeout));
         QTest::qWait(500);
         QCOMPARE(forwarded(guarded, "page.invalid"), pagesForwarded);
 
-        program.proxy = TProxy{};
-        form->ProxySettingsChanged();
+        program.SetProxy(TProxy{});
         form->close();
         QTRY_VERIFY(program.form.isNull());
     }
@@ -848,7 +874,7 @@ private Q_SLOTS:
         QVERIFY(form != nullptr);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         QVERIFY(finished.wait(EngineTimeout));
-        QTRY_COMPARE(form->StatusLabel()->text(), QStringLiteral("Done"));
+        QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(), QStringLiteral("Done"));
 
         // Every frame gave way to a link to its web address, or went; none was requested.
         QTRY_COMPARE(
@@ -889,11 +915,11 @@ private Q_SLOTS:
         finished.clear();
         ClickElement(form, QStringLiteral("relative"));
         QVERIFY(finished.wait(EngineTimeout));
-        QCOMPARE(form->WebBrowser()->url(), QUrl(QString::fromStdString(Public("/news/followed"))));
+        QCOMPARE(WebBrowserOf(form)->url(), QUrl(QString::fromStdString(Public("/news/followed"))));
         QTRY_COMPARE(frameRequests_.load(), 1);
         // Back on the generated page, frames stay unloaded and scripts off.
         finished.clear();
-        form->BackButton()->click();
+        Control<QToolButton>(*form, "BackBt")->click();
         QVERIFY(finished.wait(EngineTimeout));
         QTest::qWait(500);
         QCOMPARE(frameRequests_.load(), 1);
@@ -908,19 +934,19 @@ private Q_SLOTS:
 
     void aNewWindowShowsThePageColourFromTheFirstFrame() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 30, 30, 400, 300};
+        program.Place({120, 120, 380, 250, 30, 30, 400, 300});
         const TRssItem item{"Colour", "<p>Text</p>", "", "", ""};
-        TDescripForm* form = program.Show(&item, "");
+        TDescripForm* form = program.Show(item, "");
         QVERIFY(form != nullptr);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         QScreen* screen = form->screen();
         int samples = 0;
         while (finished.isEmpty() && samples < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!form->isVisible() || form->WebBrowser() == nullptr)
+            if (!form->isVisible() || WebBrowserOf(form) == nullptr)
                 continue;
-            const QPoint spot = form->WebBrowser()->mapToGlobal(
-                QPoint(form->WebBrowser()->width() - 10, form->WebBrowser()->height() - 10));
+            const QPoint spot = WebBrowserOf(form)->mapToGlobal(
+                QPoint(WebBrowserOf(form)->width() - 10, WebBrowserOf(form)->height() - 10));
             const QColor colour = screen->grabWindow(0, spot.x(), spot.y(), 1, 1).toImage().pixelColor(0, 0);
             QVERIFY2(colour != QColor(Qt::white), "the page flashed white");
             ++samples;
@@ -936,7 +962,7 @@ private Q_SLOTS:
         const QString elsewhere = QDir::homePath() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(documents) && QDir().mkpath(elsewhere));
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(ShowAndWait(form, BuildItemPage("Saved", "Body", "", "", "")));
 
@@ -967,7 +993,7 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             });
             answer.start(20);
-            window->SaveBtClick();
+            Control<QToolButton>(*window, "SaveBt")->click();
             answer.stop();
             QVERIFY(!asked);
             QTRY_VERIFY(QFileInfo::exists(folder + '/' + name + QStringLiteral(".htm")));

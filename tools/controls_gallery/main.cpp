@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     const qsizetype option = arguments.indexOf(QStringLiteral("--screenshot"));
     if (option > 0 && option + 1 < arguments.size()) {
-        const QString file = arguments.at(option + 1);
+        const QString& file = arguments.at(option + 1);
         QTimer::singleShot(300, &window, [&window, file] {
             const bool saved = window.grab().save(file);
             std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",

@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
         server.stop();
     });
     server.listen_after_bind();
-    // The server also ends when listening fails; wake the stopper in that case.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // The server also ends when listening fails; wake the stopper in that case. The signal is
+    // blocked and taken by the stopper's sigwait: it wakes the thread, it does not end it.
+    pthread_kill(stopper.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
     return 0;
 }

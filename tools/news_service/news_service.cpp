@@ -1,23 +1,16 @@
 #include "news_service.h"
 
+#include "common/ascii_text.h"
 #include "feed/feed_tables.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
 namespace quillfox::news {
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -28,14 +21,14 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 bool Matches(const TSampleItem& item, std::string_view search) {
     // Searched as a reader sees the text: "&amp;" in the XML text stands for "&".
     const std::string haystack =
-        ReplaceAll(LowerAscii(item.Title) + "\n" + LowerAscii(item.Description), "&amp;", "&");
+        ReplaceAll(AsciiLowerCase(item.Title) + "\n" + AsciiLowerCase(item.Description), "&amp;", "&");
     std::size_t pos = 0;
     while (pos < search.size()) {
         const std::size_t start = search.find_first_not_of(" \t", pos);
         if (start == std::string_view::npos)
             break;
         const std::size_t end = std::min(search.find_first_of(" \t", start), search.size());
-        if (haystack.find(LowerAscii(search.substr(start, end - start))) == std::string::npos)
+        if (haystack.find(AsciiLowerCase(search.substr(start, end - start))) == std::string::npos)
             return false;
         pos = end;
     }
@@ -97,7 +90,7 @@ bool LoadSampleNews(const std::string& path, std::vector<TSampleItem>& items, st
 std::string EditionLanguage(std::string_view editionCode) {
     const std::size_t underscore = editionCode.find('_');
     if (underscore != std::string_view::npos)
-        return LowerAscii(editionCode.substr(0, std::min(underscore, editionCode.find('-'))));
+        return AsciiLowerCase(editionCode.substr(0, std::min(underscore, editionCode.find('-'))));
     if (editionCode == "de" || editionCode == "es" || editionCode == "fr" || editionCode == "it")
         return std::string(editionCode);
     return "en";

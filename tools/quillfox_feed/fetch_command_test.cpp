@@ -4,7 +4,7 @@
 #include "feed/http_results.h"
 #include "feed/proxy.h"
 #include "rss/rss_reader.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "support/http_test_server.h"
 #include "support/run_program.h"
 #include "support/tinyproxy.h"

@@ -5,7 +5,7 @@
 #include "feed/http_cli.h"
 #include "feed/http_results.h"
 #include "feed/system_proxy.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

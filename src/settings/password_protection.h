@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/atomic_file.h"
-#include "shell/settings_model.h"
+#include "settings/settings_model.h"
 
 #include <optional>
 #include <string>

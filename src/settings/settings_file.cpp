@@ -1,11 +1,11 @@
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 
 #include "common/program_texts.h"
+#include "common/shell_folders.h"
 #include "common/small_file.h"
-#include "config/shell_folders.h"
 #include "feed/system_proxy.h"
-#include "shell/password_protection.h"
-#include "shell/settings_text.h"
+#include "settings/password_protection.h"
+#include "settings/settings_text.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 // writes. Free of files and keys, so the rules can be tested and fuzzed on bytes alone.
 
 #include "common/ini_text.h"
-#include "shell/settings_model.h"
+#include "settings/settings_model.h"
 
 #include <optional>
 #include <string>

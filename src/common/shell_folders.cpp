@@ -1,4 +1,4 @@
-#include "config/shell_folders.h"
+#include "common/shell_folders.h"
 
 #include "common/qt_text.h"
 

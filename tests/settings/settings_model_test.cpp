@@ -1,4 +1,4 @@
-#include "shell/settings_model.h"
+#include "settings/settings_model.h"
 
 #include "common/program_texts.h"
 
@@ -38,7 +38,7 @@ TEST(SettingsModel, MissingFileReadsAsDefaults) {
 }
 
 TEST(SettingsModel, DescriptionWindowIsCentredOnTheScreen) {
-    const TWindowPositions positions = DefaultWindowPositions({1024, 768});
+    const TWindowPositions positions = DefaultSettings({1024, 768}).WindowPositions;
     EXPECT_EQ(positions.DescrX, 287);
     EXPECT_EQ(positions.DescrY, 214);
     EXPECT_EQ(positions.DescrW, 450);
@@ -48,8 +48,8 @@ TEST(SettingsModel, DescriptionWindowIsCentredOnTheScreen) {
     EXPECT_EQ(positions.MainW, 380);
     EXPECT_EQ(positions.MainH, 250);
     // Integer division rounds toward zero, also for a screen smaller than the window.
-    EXPECT_EQ(DefaultWindowPositions({300, 200}).DescrX, -75);
-    EXPECT_EQ(DefaultWindowPositions({301, 201}).DescrY, -69);
+    EXPECT_EQ(DefaultSettings({300, 200}).WindowPositions.DescrX, -75);
+    EXPECT_EQ(DefaultSettings({301, 201}).WindowPositions.DescrY, -69);
 }
 
 TEST(SettingsModel, IntegerReadingRules) {

@@ -1,4 +1,4 @@
-#include "shell/password_protection.h"
+#include "settings/password_protection.h"
 
 #include "common/small_file.h"
 

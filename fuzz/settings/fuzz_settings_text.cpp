@@ -5,7 +5,7 @@
 
 #include "common/ini_text.h"
 #include "feed/feed_tables.h"
-#include "shell/settings_text.h"
+#include "settings/settings_text.h"
 
 #include <cstddef>
 #include <cstdint>

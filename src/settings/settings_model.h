@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/window_positions.h"
-#include "feed/feed_tables.h"
 #include "feed/proxy.h"
+#include "settings/window_positions.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,12 +37,13 @@ struct TOpenedPassword {
 // the password in plain text).
 using PasswordOpener = std::function<TOpenedPassword(std::string_view stored)>;
 
-// Everything the settings file holds, as it lives in memory.
+// Everything the settings file holds, as it lives in memory. The members start at zero and
+// empty; DefaultSettings gives the defaults, which the table of keys (settings_model.cpp) states.
 struct TSettings {
     std::string Version; // the version text found in the file; empty for a first run
     TProxy ProxySettings;
-    std::int32_t SelTopic = -1;   // topic fetched at start: -1 none, 0 to 8
-    std::int32_t SelCountry = 29; // national edition 0 to 30; 29 is "United States"
+    std::int32_t SelTopic = 0;   // topic fetched at start: -1 none, 0 to 8
+    std::int32_t SelCountry = 0; // national edition 0 to 30
     TWindowPositions WindowPositions;
     std::string DateShown; // the day the daily notices were last shown
     // The stored password is sealed data that could not be opened; it is used as empty, stays
@@ -70,22 +70,21 @@ std::int32_t ReadIntegerValue(const std::optional<std::string>& text, std::int32
 // that is not a number gives `fallback`.
 bool ReadBooleanValue(const std::optional<std::string>& text, bool fallback);
 
-// The description window's default bounds: 450 x 340, centred on the screen (integer division
-// rounding toward zero), as the file's defaults of DescrX..DescrH.
-TWindowPositions DefaultWindowPositions(TScreenSize screen);
-
-// The values of a file that does not exist.
+// The values of a file that does not exist: each key's default. The description window's
+// default bounds (450 x 340) are centred on `screen`, integer division rounding toward zero.
 TSettings DefaultSettings(TScreenSize screen);
 
-// Reads every key in the file's order. With Autodetect set, Enabled, Address and Port come from
-// `detectProxy` and the stored credentials are not read. A stored SelTopic outside -1..8 reads
-// as -1 and a SelCountry outside 0..30 as 29, so they never index the tables out of range.
+// Reads every key in the file's order, each by its type; an integer outside its key's range
+// reads as the key's default, so a stored SelTopic outside -1..8 reads as -1 and a SelCountry
+// outside 0..30 as 29, and neither ever indexes the tables out of range. With Autodetect set,
+// Enabled, Address and Port come from `detectProxy` and the stored credentials are not read.
 TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detectProxy, TScreenSize screen,
                        const PasswordOpener& openPassword);
 
 // The keys SaveSettings writes, in the file's order: Version is always ProgramBuild, and the
 // password is `protectedPassword` (what the caller made of the plain one). Line breaks inside
-// text values become spaces, so a value can never start a new key.
+// text values become spaces, so a value can never start a new key; an integer outside its
+// key's range is written as the key's default.
 std::vector<TSettingsEntry> SettingsEntries(const TSettings& settings, const std::string& protectedPassword);
 
 // An empty version means the file did not exist or had no version: the first-run About page.

@@ -1,7 +1,8 @@
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 
 #include "common/program_texts.h"
-#include "shell/password_protection.h"
+#include "settings/password_protection.h"
+#include "settings/settings_store.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +521,40 @@ TEST_F(SettingsFileTest, BinaryGarbageReadsAsDefaults) {
 
     WriteAll(file_, std::string(2 * 1024 * 1024, '['));
     EXPECT_EQ(Load(), DefaultSettings(kScreen));
+}
+
+// The run's settings value: whoever follows it hears of each change once, and of nothing when a
+// change leaves it as it was; the start's rewrite and the saves write what it holds.
+TEST_F(SettingsFileTest, TheStoreNoticesEachRealChangeAndWritesItsValue) {
+    WriteAll(file_, "[Quillfox]\nVersion=000900\n[Proxy]\nAutodetect=0\nAddress=gate.invalid\nStray=1\n"
+                    "[Miscellaneous]\nSelCountry=3\n");
+    TSettingsStore store(file_);
+    std::vector<TSettings> heard;
+    QObject::connect(&store, &TSettingsStore::Updated,
+                     [&heard](const TSettings& value) { heard.push_back(value); });
+
+    store.Load(nullptr, kScreen);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.back(), Load());
+    EXPECT_EQ(store.Value().ProxySettings.Address, "gate.invalid");
+
+    store.Change([](TSettings& value) { value.SelCountry = 3; });
+    EXPECT_EQ(heard.size(), 1u);
+    store.Change([](TSettings& value) { value.SelCountry = 4; });
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard.back().SelCountry, 4);
+
+    // Another version read: the file is written anew, with the value and without unknown keys.
+    ASSERT_TRUE(store.RewriteIfOtherVersion().Ok);
+    EXPECT_EQ(ReadAll(file_).find("Stray"), std::string::npos);
+    TSettings reread = Load();
+    EXPECT_EQ(reread.Version, ProgramBuild);
+    EXPECT_EQ(reread.SelCountry, 4);
+    EXPECT_EQ(reread.ProxySettings.Address, "gate.invalid");
+
+    store.Change([](TSettings& value) { value.DateShown = "2026-12-16"; });
+    ASSERT_TRUE(store.Save().Ok);
+    EXPECT_EQ(Load().DateShown, "2026-12-16");
 }
 
 } // namespace
