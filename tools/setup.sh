@@ -11,7 +11,7 @@ packages=(
   libqt6svg6 qt6-qpa-plugins
   # libraries
   libcurl4-openssl-dev libxml2-dev libsodium-dev libsimpleini-dev libicu-dev libproxy-dev
-  libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev libxcb1-dev
+  libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev libxcb1-dev libsqlite3-dev
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
