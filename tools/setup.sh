@@ -15,6 +15,8 @@ packages=(
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
+  # a private session bus for the desktop notification tests
+  dbus-daemon
   # installation and package checks
   desktop-file-utils appstream lintian dpkg-dev file x11-utils groff-base gzip
   # the narrow face the windows fall back to, a real window manager for the window tests, and
