@@ -18,35 +18,82 @@ namespace quillfox {
 
 namespace {
 
+// Version 1: the lists, their items and the read marks.
+void MakeTables(SqliteConnection& connection) {
+    connection.Execute("CREATE TABLE lists ("
+                       "  id INTEGER PRIMARY KEY,"
+                       "  edition INTEGER NOT NULL,"
+                       "  topic INTEGER NOT NULL,"
+                       "  search TEXT NOT NULL,"
+                       "  fetched INTEGER NOT NULL," // seconds since 1970-01-01 UTC
+                       "  channel_title TEXT NOT NULL,"
+                       "  channel_link TEXT NOT NULL,"
+                       "  channel_language TEXT NOT NULL,"
+                       "  UNIQUE (edition, topic, search));"
+                       "CREATE TABLE list_items ("
+                       "  list_id INTEGER NOT NULL,"
+                       "  position INTEGER NOT NULL,"
+                       "  item_key TEXT NOT NULL,"
+                       "  title TEXT NOT NULL,"
+                       "  description TEXT NOT NULL,"
+                       "  link TEXT NOT NULL,"
+                       "  pub_date TEXT NOT NULL,"
+                       "  category TEXT NOT NULL,"
+                       "  UNIQUE (list_id, position));"
+                       "CREATE TABLE read_marks ("
+                       "  item_key TEXT PRIMARY KEY,"
+                       "  seen INTEGER NOT NULL" // when last read or last in a stored list
+                       ") WITHOUT ROWID;");
+}
+
+// The items of a stored list, in order, each with its key.
+void ReadItems(SqliteConnection& connection, std::int64_t list, RssItemList& items,
+               std::vector<std::string>* keys) {
+    SqliteStatement query =
+        connection.Prepare("SELECT title, description, link, pub_date, category, item_key "
+                           "FROM list_items WHERE list_id = ?1 ORDER BY position");
+    query.Bind(1, list);
+    while (query.Step()) {
+        TRssItem item = items.NewItem();
+        item.Title = query.Text(0);
+        item.Description = query.Text(1);
+        item.Link = query.Text(2);
+        item.PubDate = query.Text(3);
+        item.Category = query.Text(4);
+        items.push_back(std::move(item));
+        if (keys != nullptr)
+            keys->emplace_back(query.Text(5));
+    }
+}
+
+std::size_t ListSize(const RssItemList& items, const std::vector<std::string>& keys) {
+    std::size_t size = kStoredListOverhead;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        size += StoredItemBytes(items[i], keys[i]);
+    return size;
+}
+
+// Version 2: each list knows its room, which bounds all lists together; items are found by key.
+void AddListSizes(SqliteConnection& connection) {
+    connection.Execute("ALTER TABLE lists ADD COLUMN size INTEGER NOT NULL DEFAULT 0;"
+                       "CREATE INDEX list_items_by_key ON list_items (item_key);");
+    std::vector<std::int64_t> lists;
+    SqliteStatement query = connection.Prepare("SELECT id FROM lists");
+    while (query.Step())
+        lists.push_back(query.Integer(0));
+    SqliteStatement update = connection.Prepare("UPDATE lists SET size = ?2 WHERE id = ?1");
+    for (const std::int64_t list : lists) {
+        RssItemList items;
+        std::vector<std::string> keys;
+        ReadItems(connection, list, items, &keys);
+        update.Bind(1, list).Bind(2, static_cast<std::int64_t>(ListSize(items, keys))).Run();
+    }
+}
+
 // The schema, one step from each version to the next; step 0 makes the tables of an empty
 // database. PRAGMA user_version holds the version a database has.
-constexpr const char* kSchemaSteps[] = {
-    // 1: the lists, their items and the read marks.
-    "CREATE TABLE lists ("
-    "  id INTEGER PRIMARY KEY,"
-    "  edition INTEGER NOT NULL,"
-    "  topic INTEGER NOT NULL,"
-    "  search TEXT NOT NULL,"
-    "  fetched INTEGER NOT NULL," // seconds since 1970-01-01 UTC
-    "  channel_title TEXT NOT NULL,"
-    "  channel_link TEXT NOT NULL,"
-    "  channel_language TEXT NOT NULL,"
-    "  UNIQUE (edition, topic, search));"
-    "CREATE TABLE list_items ("
-    "  list_id INTEGER NOT NULL,"
-    "  position INTEGER NOT NULL,"
-    "  item_key TEXT NOT NULL,"
-    "  title TEXT NOT NULL,"
-    "  description TEXT NOT NULL,"
-    "  link TEXT NOT NULL,"
-    "  pub_date TEXT NOT NULL,"
-    "  category TEXT NOT NULL,"
-    "  UNIQUE (list_id, position));"
-    "CREATE TABLE read_marks ("
-    "  item_key TEXT PRIMARY KEY,"
-    "  seen INTEGER NOT NULL" // when last read or last in a stored list
-    ") WITHOUT ROWID;",
-};
+using SchemaStep = void (*)(SqliteConnection&);
+constexpr SchemaStep kSchemaSteps[] = {MakeTables, AddListSizes};
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
 // A schema newer than this program knows: the file is left as it is.
@@ -149,7 +196,7 @@ void Migrate(SqliteConnection& connection) {
     if (version == kSchemaVersion)
         return;
     for (std::int64_t step = version < 0 ? 0 : version; step < kSchemaVersion; ++step)
-        connection.Execute(kSchemaSteps[step]);
+        kSchemaSteps[step](connection);
     connection.Execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     transaction.Commit();
 }
@@ -182,23 +229,24 @@ std::set<std::string> ListKeys(SqliteConnection& connection, std::int64_t list) 
 
 // Writes the list's row: the same row for the same key, so its id stays.
 std::int64_t WriteListRow(SqliteConnection& connection, const std::optional<std::int64_t>& previous,
-                          const TListKey& key, const TRssHead& head, StoreTime now) {
+                          const TListKey& key, const TRssHead& head, std::size_t size, StoreTime now) {
     if (previous) {
         connection.Prepare("DELETE FROM list_items WHERE list_id = ?1").Bind(1, *previous).Run();
         connection
             .Prepare("UPDATE lists SET fetched = ?2, channel_title = ?3, channel_link = ?4, "
-                     "channel_language = ?5 WHERE id = ?1")
+                     "channel_language = ?5, size = ?6 WHERE id = ?1")
             .Bind(1, *previous)
             .Bind(2, Seconds(now))
             .Bind(3, head.Title)
             .Bind(4, head.Link)
             .Bind(5, head.Language)
+            .Bind(6, static_cast<std::int64_t>(size))
             .Run();
         return *previous;
     }
     connection
         .Prepare("INSERT INTO lists (edition, topic, search, fetched, channel_title, channel_link, "
-                 "channel_language) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                 "channel_language, size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .Bind(1, key.Edition)
         .Bind(2, key.Topic)
         .Bind(3, key.Search)
@@ -206,6 +254,7 @@ std::int64_t WriteListRow(SqliteConnection& connection, const std::optional<std:
         .Bind(5, head.Title)
         .Bind(6, head.Link)
         .Bind(7, head.Language)
+        .Bind(8, static_cast<std::int64_t>(size))
         .Run();
     return sqlite3_last_insert_rowid(connection.get());
 }
@@ -227,6 +276,26 @@ void WriteItems(SqliteConnection& connection, std::int64_t list, const RssItemLi
             .Bind(7, item.PubDate)
             .Bind(8, item.Category)
             .Run();
+    }
+}
+
+// Older lists go while all together take more room than kMaxStoredBytes; `list`, just
+// written, stays.
+void KeepWithinBudget(SqliteConnection& connection, std::int64_t list) {
+    SqliteStatement query =
+        connection.Prepare("SELECT id, size FROM lists ORDER BY id = ?1 DESC, fetched DESC, id DESC");
+    query.Bind(1, list);
+    std::vector<std::int64_t> lists;
+    std::vector<std::size_t> sizes;
+    while (query.Step()) {
+        lists.push_back(query.Integer(0));
+        sizes.push_back(static_cast<std::size_t>(std::max<std::int64_t>(query.Integer(1), 0)));
+    }
+    SqliteStatement dropItems = connection.Prepare("DELETE FROM list_items WHERE list_id = ?1");
+    SqliteStatement dropList = connection.Prepare("DELETE FROM lists WHERE id = ?1");
+    for (std::size_t i = ListsWithinBudget(sizes); i < lists.size(); ++i) {
+        dropItems.Bind(1, lists[i]).Run();
+        dropList.Bind(1, lists[i]).Run();
     }
 }
 
@@ -367,8 +436,10 @@ TListChange HeadlineStore::StoreList(const TListKey& key, const TRssHead& head, 
         const std::optional<std::int64_t> previous = FindList(connection, key);
         const std::set<std::string> previousKeys =
             previous ? ListKeys(connection, *previous) : std::set<std::string>();
-        const std::int64_t list = WriteListRow(connection, previous, key, head, now);
+        const std::int64_t list =
+            WriteListRow(connection, previous, key, head, kStoredListOverhead + stored.Bytes, now);
         WriteItems(connection, list, items, keys, stored.Items);
+        KeepWithinBudget(connection, list);
         if (previous) {
             ReadMarkQuery marks(connection);
             std::set<std::string> told;
@@ -405,18 +476,7 @@ std::optional<TStoredList> HeadlineStore::LoadList(const TListKey& key) {
         stored.Head.Title = list.Text(2);
         stored.Head.Link = list.Text(3);
         stored.Head.Language = list.Text(4);
-        SqliteStatement items = connection.Prepare("SELECT title, description, link, pub_date, category "
-                                                   "FROM list_items WHERE list_id = ?1 ORDER BY position");
-        items.Bind(1, list.Integer(0));
-        while (items.Step()) {
-            TRssItem item = stored.Items.NewItem();
-            item.Title = items.Text(0);
-            item.Description = items.Text(1);
-            item.Link = items.Text(2);
-            item.PubDate = items.Text(3);
-            item.Category = items.Text(4);
-            stored.Items.push_back(std::move(item));
-        }
+        ReadItems(connection, list.Integer(0), stored.Items, nullptr);
         return stored;
     } catch (const SqliteFailure& failure) {
         Failed(failure);

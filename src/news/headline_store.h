@@ -68,7 +68,8 @@ public:
     TOutcome TakeNotice();
 
     // Keeps `items` (of the channel `head`) as the last list of `key`, fetched at `now`,
-    // replacing the previous one, and tells which items are new. Limits: see ItemsToStore.
+    // replacing the previous one, and tells which items are new. Limits: see ItemsToStore; the
+    // oldest lists of other keys go when all together exceed kMaxStoredBytes.
     TListChange StoreList(const TListKey& key, const TRssHead& head, const RssItemList& items, StoreTime now);
 
     // The last list of `key`; none when there is none or it cannot be read.

@@ -1,5 +1,6 @@
 #include "news/stored_list_rules.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace quillfox {
@@ -40,6 +41,18 @@ TStoredItems ItemsToStore(const RssItemList& items, const std::vector<std::strin
         stored.Bytes += bytes;
     }
     return stored;
+}
+
+std::size_t ListsWithinBudget(const std::vector<std::size_t>& sizesNewestFirst) {
+    std::size_t room = 0;
+    std::size_t kept = 0;
+    for (const std::size_t size : sizesNewestFirst) {
+        if (kept > 0 && size > kMaxStoredBytes - std::min(room, kMaxStoredBytes))
+            break;
+        room += size;
+        ++kept;
+    }
+    return kept;
 }
 
 } // namespace quillfox

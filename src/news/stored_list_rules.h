@@ -29,6 +29,11 @@ std::string HeadlineKey(const TRssItem& item);
 // What of a list is stored: at most kMaxStoredItems items and kMaxStoredListBytes of room.
 inline constexpr std::size_t kMaxStoredItems = 500;
 inline constexpr std::size_t kMaxStoredListBytes = std::size_t{1} << 20;
+// All stored lists together take at most kMaxStoredBytes of room: the newest lists stay, older
+// ones go (see ListsWithinBudget).
+inline constexpr std::size_t kMaxStoredBytes = std::size_t{4} << 20;
+// The room a list takes beside its items'.
+inline constexpr std::size_t kStoredListOverhead = 256;
 // A read mark of an item that is in no stored list goes this long after the item was last
 // read or last in a stored list.
 inline constexpr std::chrono::days kReadMarkLife{30};
@@ -44,5 +49,10 @@ struct TStoredItems {
     std::size_t Bytes = 0;
 };
 TStoredItems ItemsToStore(const RssItemList& items, const std::vector<std::string>& keys);
+
+// How many of the stored lists stay, given the room of each (its items' and
+// kStoredListOverhead), newest first: as many as fit kMaxStoredBytes together, and the newest
+// always.
+std::size_t ListsWithinBudget(const std::vector<std::size_t>& sizesNewestFirst);
 
 } // namespace quillfox

@@ -1,5 +1,6 @@
 #include "news/headline_store.h"
 #include "news/sqlite_database.h"
+#include "support/test_paths.h"
 #include "support/xdg_home.h"
 
 #include <QProcess>
@@ -225,6 +226,75 @@ TEST_F(HeadlineStoreTest, AReadMarkGoesThirtyDaysAfterItsItemLeftTheLists) {
     // An item still listed keeps its mark however old.
     ASSERT_TRUE(store.StoreList(world, Head("W"), Items({"kept"}), Day(400)).Stored);
     EXPECT_TRUE(store.ReadMarks(kept)[0]);
+}
+
+TEST_F(HeadlineStoreTest, AStoreOfSchemaVersionOneIsBroughtUpToDateWithItsListsAndReadMarks) {
+    fs::create_directories(Folder());
+    SqliteConnection(File().string())
+        .Execute(FileText(test::TestDataDir() / "news" / "store_version_1.sql").c_str());
+    HeadlineStore store = Open();
+    ASSERT_TRUE(store.TakeNotice().Ok);
+
+    const std::optional<TStoredList> world = store.LoadList({29, 0, ""});
+    ASSERT_TRUE(world.has_value());
+    EXPECT_EQ(world->Fetched, Day(0));
+    EXPECT_EQ(world->Head.Title, "Orbis World");
+    EXPECT_EQ(world->Items,
+              (RssItemList{{"Rain in the plains", "<p>Rain.</p>", "http://news.orbis.example/w1",
+                            "Tue, 01 Dec 2026 08:00:00 GMT", "World"},
+                           {"Snow without a link", "<p>Snow.</p>", "", "", ""}}));
+    EXPECT_EQ(store.ReadMarks(world->Items), (std::vector<bool>{true, false}));
+    ASSERT_TRUE(store.LoadList({29, 3, ""}).has_value());
+    EXPECT_EQ(store.LoadList({29, 3, ""})->Items.size(), 1u);
+    EXPECT_EQ(store.CountUnread(RssItemList{{"Read elsewhere", "", "", "", ""}}), 0u);
+
+    // The lists brought over take the room that the same list stored now takes.
+    ASSERT_TRUE(store.StoreList({29, 5, ""}, Head("copy"), world->Items, Day(1)).Stored);
+    SqliteConnection file(File().string());
+    EXPECT_GT(file.QueryInteger("PRAGMA user_version"), 1);
+    EXPECT_EQ(file.QueryInteger("SELECT size FROM lists WHERE topic = 0"),
+              file.QueryInteger("SELECT size FROM lists WHERE topic = 5"));
+}
+
+// Sixty days of downloads of sixty lists (editions and topics), 100 items of 1.2 KB each,
+// half of them new every time, and three read each time.
+TEST_F(HeadlineStoreTest, AManyListHistoryStaysInTheLowMegabytes) {
+    constexpr int kDownloads = 400;
+    constexpr int kLists = 60;
+    HeadlineStore store = Open();
+    RssItemList last;
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < kDownloads; ++i) {
+        const int list = i % kLists;
+        const int round = i / kLists;
+        RssItemList items;
+        for (int j = 0; j < 100; ++j) {
+            TRssItem item = items.NewItem();
+            const std::string name =
+                std::to_string(list) + "-" + std::to_string(round + j / 50) + "-" + std::to_string(j);
+            item.Title = "Headline " + name;
+            item.Description = "<p>" + std::string(1200, 'x') + "</p>";
+            item.Link = "http://news.orbis.example/" + name;
+            items.push_back(std::move(item));
+        }
+        const StoreTime now = Day(i * 60 / kDownloads);
+        ASSERT_TRUE(store.StoreList({list % 31, list % 9, ""}, Head("h"), items, now).Stored);
+        for (int j = 0; j < 3; ++j)
+            ASSERT_TRUE(store.MarkRead(items[j], now));
+        std::error_code error;
+        largest = std::max(largest, fs::file_size(File()) + fs::file_size(File().string() + "-wal", error));
+        last = std::move(items);
+    }
+    EXPECT_LT(largest, std::uintmax_t{8} << 20);
+    EXPECT_EQ(store.LoadList({(kDownloads - 1) % kLists % 31, (kDownloads - 1) % kLists % 9, ""})->Items,
+              last);
+    EXPECT_FALSE(store.LoadList({0, 0, ""}).has_value()); // the oldest lists went
+    EXPECT_FALSE(store.ReadMarks(Items({"0-0-0"}))[0]);   // read on the first day, never listed again
+
+    SqliteConnection file(File().string());
+    EXPECT_LE(file.QueryInteger("SELECT sum(size) FROM lists"), std::int64_t{kMaxStoredBytes});
+    // Marks of the last thirty days and of listed items, no more.
+    EXPECT_LE(file.QueryInteger("SELECT count(*) FROM read_marks"), 3 * kDownloads * 31 / 60 + 100 * 40);
 }
 
 struct DamageCase {

@@ -72,5 +72,26 @@ TEST(ItemsToStoreTest, LeavesOutAnItemThatDoesNotFitAndTriesTheNextOnes) {
     EXPECT_LE(stored.Bytes, kMaxStoredListBytes);
 }
 
+struct BudgetCase {
+    std::vector<std::size_t> sizesNewestFirst;
+    std::size_t kept;
+};
+
+class ListsWithinBudgetTest : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(ListsWithinBudgetTest, KeepsTheNewestListsThatFitTogether) {
+    EXPECT_EQ(ListsWithinBudget(GetParam().sizesNewestFirst), GetParam().kept);
+}
+
+constexpr std::size_t kQuarter = kMaxStoredBytes / 4;
+INSTANTIATE_TEST_SUITE_P(Cases, ListsWithinBudgetTest,
+                         testing::Values(BudgetCase{{}, 0},
+                                         BudgetCase{{kQuarter, kQuarter, kQuarter, kQuarter}, 4},
+                                         BudgetCase{{kQuarter, kQuarter, kQuarter, kQuarter, 1}, 4},
+                                         // an older list that would fit after one that does not goes as well
+                                         BudgetCase{{kQuarter, kMaxStoredBytes, 1}, 1},
+                                         // the newest stays whatever its size
+                                         BudgetCase{{kMaxStoredBytes * 2, 1}, 1}));
+
 } // namespace
 } // namespace quillfox
