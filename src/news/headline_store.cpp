@@ -163,7 +163,7 @@ std::string DamagedName(const std::string& path) {
 // Renames the database and its write-ahead log aside and removes its shared-memory index,
 // which SQLite makes anew. The new name, or empty when the file could not be renamed.
 std::string SetAside(const std::string& path) {
-    const std::string aside = DamagedName(path);
+    std::string aside = DamagedName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0)
         return {};
     for (const char* journal : {"-wal", "-journal"}) {
@@ -227,36 +227,31 @@ std::set<std::string> ListKeys(SqliteConnection& connection, std::int64_t list) 
     return keys;
 }
 
-// Writes the list's row: the same row for the same key, so its id stays.
+// Writes the list's row, the same row (and id) for the same key, without items; its id.
 std::int64_t WriteListRow(SqliteConnection& connection, const std::optional<std::int64_t>& previous,
                           const TListKey& key, const TRssHead& head, std::size_t size, StoreTime now) {
-    if (previous) {
+    if (previous)
         connection.Prepare("DELETE FROM list_items WHERE list_id = ?1").Bind(1, *previous).Run();
-        connection
-            .Prepare("UPDATE lists SET fetched = ?2, channel_title = ?3, channel_link = ?4, "
-                     "channel_language = ?5, size = ?6 WHERE id = ?1")
-            .Bind(1, *previous)
-            .Bind(2, Seconds(now))
-            .Bind(3, head.Title)
-            .Bind(4, head.Link)
-            .Bind(5, head.Language)
-            .Bind(6, static_cast<std::int64_t>(size))
-            .Run();
-        return *previous;
-    }
-    connection
-        .Prepare("INSERT INTO lists (edition, topic, search, fetched, channel_title, channel_link, "
-                 "channel_language, size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        .Bind(1, key.Edition)
+    SqliteStatement write = connection.Prepare(
+        "INSERT INTO lists (edition, topic, search, fetched, channel_title, channel_link, channel_language, "
+        "size) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (edition, topic, search) DO UPDATE SET "
+        "fetched = excluded.fetched, channel_title = excluded.channel_title, channel_link = "
+        "excluded.channel_link, "
+        "channel_language = excluded.channel_language, size = excluded.size RETURNING id");
+    write.Bind(1, key.Edition)
         .Bind(2, key.Topic)
         .Bind(3, key.Search)
         .Bind(4, Seconds(now))
         .Bind(5, head.Title)
         .Bind(6, head.Link)
         .Bind(7, head.Language)
-        .Bind(8, static_cast<std::int64_t>(size))
-        .Run();
-    return sqlite3_last_insert_rowid(connection.get());
+        .Bind(8, static_cast<std::int64_t>(size));
+    if (!write.Step())
+        throw SqliteFailure(SQLITE_ERROR, "the list was not written");
+    const std::int64_t list = write.Integer(0);
+    write.Run();
+    return list;
 }
 
 void WriteItems(SqliteConnection& connection, std::int64_t list, const RssItemList& items,

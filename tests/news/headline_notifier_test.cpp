@@ -38,7 +38,7 @@ protected:
     }
     // Sends a signal through the bus and waits until the bus has taken it, so that it reaches
     // the notifier before anything sent after it.
-    static void SendThrough(QDBusConnection bus, const QDBusMessage& signal) {
+    static void SendThrough(const QDBusConnection& bus, const QDBusMessage& signal) {
         ASSERT_TRUE(bus.send(signal));
         ASSERT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value());
     }

@@ -70,7 +70,8 @@ class HeadlineStoreTest : public ::testing::Test {
 protected:
     fs::path Folder() const { return home_.configHome() / "QuillfoxLabs" / "Quillfox"; }
     fs::path File() const { return Folder() / kHeadlineStoreFileName; }
-    HeadlineStore Open() const { return HeadlineStore::Open(Folder().string()); }
+    // As the settings folder is named: with a trailing slash.
+    HeadlineStore Open() const { return HeadlineStore::Open(Folder().string() + "/"); }
     // Files of the folder other than the store's own.
     std::vector<fs::path> SetAside() const {
         std::vector<fs::path> aside;
