@@ -111,7 +111,6 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 // Makes every missing level of `folder` with mode 0700 and holds the folder itself to 0700.
 // Empty on success, else the reason.
 std::string PrepareFolder(const std::string& folder) {
-    std::error_code error;
     std::filesystem::path made;
     for (const auto& part : std::filesystem::path(folder)) {
         made /= part;
@@ -232,13 +231,12 @@ std::int64_t WriteListRow(SqliteConnection& connection, const std::optional<std:
                           const TListKey& key, const TRssHead& head, std::size_t size, StoreTime now) {
     if (previous)
         connection.Prepare("DELETE FROM list_items WHERE list_id = ?1").Bind(1, *previous).Run();
-    SqliteStatement write = connection.Prepare(
-        "INSERT INTO lists (edition, topic, search, fetched, channel_title, channel_link, channel_language, "
-        "size) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (edition, topic, search) DO UPDATE SET "
-        "fetched = excluded.fetched, channel_title = excluded.channel_title, channel_link = "
-        "excluded.channel_link, "
-        "channel_language = excluded.channel_language, size = excluded.size RETURNING id");
+    SqliteStatement write =
+        connection.Prepare("INSERT INTO lists (edition, topic, search, fetched, channel_title, channel_link, "
+                           "channel_language, size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+                           "ON CONFLICT (edition, topic, search) DO UPDATE SET fetched = excluded.fetched, "
+                           "channel_title = excluded.channel_title, channel_link = excluded.channel_link, "
+                           "channel_language = excluded.channel_language, size = excluded.size RETURNING id");
     write.Bind(1, key.Edition)
         .Bind(2, key.Topic)
         .Bind(3, key.Search)
