@@ -3,7 +3,7 @@
 # quillfox_<folder>_widgets), names what each of them links, and adds its files to them with
 # quillfox_core_sources() and friends. A folder links and includes only folders that come
 # before it in QUILLFOX_FOLDERS; the folder_includes test holds the code to that order.
-set(QUILLFOX_FOLDERS common rss feed settings update controls resources config viewer shell)
+set(QUILLFOX_FOLDERS common rss feed settings news update controls resources config viewer shell)
 
 # Compiler warnings shared by every target of the project.
 function(quillfox_warnings target)

@@ -12,9 +12,12 @@ packages=(
   # libraries
   libcurl4-openssl-dev libxml2-dev libsodium-dev libsimpleini-dev libicu-dev libproxy-dev
   libglib2.0-dev nlohmann-json3-dev libcpp-httplib-dev libxcb1-dev libxcb-xfixes0-dev
+  libsqlite3-dev
   # tests and measurements
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth tinyproxy trayer hyperfine time curl
   python3 fonts-dejavu-core
+  # a private session bus for the desktop notification tests
+  dbus-daemon
   # installation and package checks
   desktop-file-utils appstream lintian dpkg-dev file x11-utils groff-base gzip
   # the narrow face the windows fall back to, a real window manager for the window tests, and
