@@ -34,7 +34,7 @@ TEST(IniText, TheFirstOccurrenceOfAKeyOrSectionWins) {
          std::nullopt},
         {"a new section after a repeat", "[A]\n[A]\nk=late\n[B]\nk=b\n", "B", "k", "b"},
         {"keys before the first section repeated", "k=first\n[A]\n[]\nm=late\n", "", "m", std::nullopt},
-        {"a repeat after the first NUL is not read", std::string("[A]\n\0[A]\nk=1\n[B]\nk=2\n", 25), "B", "k",
+        {"a repeat after the first NUL is not read", std::string("[A]\n\0[A]\nk=1\n[B]\nk=2\n", 21), "B", "k",
          std::nullopt},
         {"missing key", "[S]\nk=v\n", "S", "other", std::nullopt},
         {"missing section", "[S]\nk=v\n", "T", "k", std::nullopt},

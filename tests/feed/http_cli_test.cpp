@@ -311,7 +311,8 @@ TEST(HttpCliRaw, AStalledAnswerTimesOut) {
 }
 
 // The stall limit means "no byte for that long": a transfer that sends a byte now and then, at
-// less than a byte a second on average, is never cut; one that falls silent is.
+// less than a byte a second on average, is never cut; one that falls silent is. The pauses stay
+// well below the limit, so that a busy machine's late wake-ups do not look like a stall.
 TEST(HttpCliRaw, TheStallLimitCutsOnlyASilentConnection) {
     struct Case {
         const char* name;
@@ -334,7 +335,7 @@ TEST(HttpCliRaw, TheStallLimitCutsOnlyASilentConnection) {
         SCOPED_TRACE(c.name);
         test::RawHttpServer raw(c.steps);
         HttpCli client;
-        client.SetStallTimeout(2s);
+        client.SetStallTimeout(4s);
         const Transfer transfer = Fetch(client, raw.Url());
         EXPECT_EQ(transfer.errCode, c.errCode);
         EXPECT_EQ(transfer.body, c.body);

@@ -1,7 +1,7 @@
 #include "config/shortcuts.h"
 #include "rss/rss_reader.h"
-#include "shell/feed_reader.h"
 #include "settings/settings_file.h"
+#include "shell/feed_reader.h"
 #include "shell/main_form.h"
 #include "viewer/descrip_form.h"
 
@@ -93,7 +93,7 @@ private:
 // Holds every feed reading from now on at a gate of its own.
 std::shared_ptr<ReadingGate> HoldReadings() {
     auto gate = std::make_shared<ReadingGate>();
-    SetFeedReadingHold([gate](std::stop_token stop) { gate->Hold(stop); });
+    SetFeedReadingHold([gate](const std::stop_token& stop) { gate->Hold(stop); });
     return gate;
 }
 

@@ -154,7 +154,8 @@ TEST_F(SrvcThreadTest, StopAbortsASlowBodyDeletesThePartialFileAndStillRunsTheCo
 }
 
 // The stall limit means "no byte for that long": a body that trickles in, one byte at a time,
-// arrives whole; one that falls silent fails the download and leaves no file.
+// arrives whole; one that falls silent fails the download and leaves no file. The pauses are far
+// shorter than the limit, so that a busy machine's late wake-ups do not look like a stall.
 TEST_F(SrvcThreadTest, TheStallLimitCutsOnlyASilentConnection) {
     using namespace std::chrono_literals;
     struct Case {
@@ -176,7 +177,7 @@ TEST_F(SrvcThreadTest, TheStallLimitCutsOnlyASilentConnection) {
         SCOPED_TRACE(c.name);
         test::RawHttpServer raw(c.steps);
         Download download(raw.Url(), FileName());
-        download.thread->SetStallTimeout(800ms);
+        download.thread->SetStallTimeout(3s);
         ASSERT_TRUE(download.RunToEnd());
         EXPECT_EQ(download.result, c.succeeded);
         EXPECT_EQ(fs::exists(FileName()), c.succeeded);

@@ -593,7 +593,8 @@ private Q_SLOTS:
         // The status line shows the link under the mouse.
         HoverElement(form, QStringLiteral("follow"));
         QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(), QString::fromStdString(Public("/b")));
-        QCOMPARE(Control<QLabel>(*form, "StatusLabel")->toolTip(), Control<QLabel>(*form, "StatusLabel")->text());
+        QCOMPARE(Control<QLabel>(*form, "StatusLabel")->toolTip(),
+                 Control<QLabel>(*form, "StatusLabel")->text());
 
         // A page the user follows a link to runs its scripts, as in a browser.
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
