@@ -25,8 +25,9 @@ SHAPES=wellformed python3 "$repo/bench/rss/hostile_feeds.py" "$feeds" "$((size *
 measure() {
   local best_time="" best_kb=""
   for _ in $(seq "$reps"); do
+    /usr/bin/time -o "$feeds/time.txt" -f "%U %S %M" timeout 120 "$1" read "$2" >/dev/null 2>&1 || true
     local out
-    out=$({ /usr/bin/time -f "%U %S %M" timeout 120 "$1" read "$2" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    out=$(tail -1 "$feeds/time.txt")
     local cpu kb
     cpu=$(echo "$out" | awk '{printf "%.2f", $1 + $2}')
     kb=$(echo "$out" | awk '{print $3}')

@@ -44,7 +44,7 @@ void FeedReader::Start(Reading reading) {
     const std::uint64_t id = ++started_;
     current_ = id;
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, id, ended, reading = std::move(reading)](std::stop_token stop) {
+    std::jthread thread([this, id, ended, reading = std::move(reading)](const std::stop_token& stop) {
         HoldIfAsked(stop);
         Delivery delivery = stop.stop_requested() ? Delivery() : reading(stop);
         // A reading given up leaves what it made here, so that the window's thread never
