@@ -63,7 +63,7 @@ TEST(MarkupGateTest, StopsTagsWithTooManyAttributesAndUnreadableEncodings) {
         {"a named encoding that is not", "<?xml version='1.0' encoding='bad'?><a/>", false},
         {"the byte order mark of UTF-8", "\xEF\xBB\xBF<?xml version='1.0' encoding='bad'?><a/>", false},
         {"a name with other characters is no name", "<?xml version='1.0' encoding='b d'?><a/>", true},
-        {"a byte order mark of UTF-16", "\xFF\xFE<\0a\0/\0>\0", false},
+        {"a byte order mark of UTF-16", std::string("\xFF\xFE<\0a\0/\0>\0", 10), false},
         {"zero bytes among the first four", std::string("<\0?\0", 4), false},
         {"EBCDIC", "\x4C\x6F\xA7\x94\x93", false},
         {"a declaration too long to read", "<?xml version='1.0'" + std::string(5000, ' ') + "?><a/>", false},
