@@ -89,7 +89,7 @@ private:
 class ReadingGate {
 public:
     ReadingGate() {
-        SetFeedReadingHold([this](std::stop_token stop) {
+        SetFeedReadingHold([this](const std::stop_token& stop) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, stop, [this] { return open_; });
         });
