@@ -10,6 +10,7 @@
 #include "controls/window_font.h"
 #include "feed/feed_tables.h"
 #include "feed/system_proxy.h"
+#include "news/refresh_interval.h"
 #include "resources/program_pictures.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -180,12 +182,15 @@ void TConfigForm::CreateControls() {
     PPassEdit->setStyle(passwordStyle);
     PPassEdit->setEchoMode(QLineEdit::Password);
 
+    CreateNewsRow();
+
     QWidget* const tabOrder[] = {TopicCombo,     CountryCombo,  DeskshortCheck, StartshortCheck,
                                  LaunchWinCheck, PAutodetCheck, PEnableCheck,   PAddressEdit,
-                                 PPortEdit,      PAuthCheck,    PUserEdit,      PPassEdit};
+                                 PPortEdit,      PAuthCheck,    PUserEdit,      PPassEdit,
+                                 RefreshCheck,   RefreshSpin,   NotifyNewCheck};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    setTabOrder(PPassEdit, CloseBt);
+    setTabOrder(NotifyNewCheck, CloseBt);
     TopicCombo->setFocus();
 
     // The user's own choices only: `activated` and `clicked` are not emitted when code sets the
@@ -200,8 +205,51 @@ void TConfigForm::CreateControls() {
     AddCloseShortcuts(this);
 }
 
+void TConfigForm::CreateNewsRow() {
+    // Below the left column and the proxy group, across the window.
+    constexpr int top = 212;
+    RefreshCheck = MakeCheck(CenterPanel, "RefreshCheck", tr("Check for new headlines every"), 19, top + 2);
+    RefreshCheck->setAccessibleName(tr("Check for new headlines every N minutes"));
+    RefreshSpin = new QSpinBox(CenterPanel);
+    RefreshSpin->setObjectName("RefreshSpin");
+    RefreshSpin->setRange(kMinRefreshMinutes, kMaxRefreshMinutes);
+    RefreshSpin->setAccelerated(true);
+    // A number typed outside the range becomes the nearest it allows, not the one before.
+    RefreshSpin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    RefreshSpin->setAccessibleName(tr("Minutes between checks for new headlines"));
+    const int spinWidth = RefreshSpin->sizeHint().width();
+    RefreshSpin->setGeometry(RefreshCheck->geometry().right() + 4, top, spinWidth, 21);
+    RefreshUnitLabel = MakeLabel(CenterPanel, "RefreshUnitLabel", tr("minutes"), 0, 0);
+    RefreshUnitLabel->move(RefreshSpin->geometry().right() + 5, top + (21 - RefreshUnitLabel->height()) / 2);
+    RefreshUnitLabel->setBuddy(RefreshSpin);
+    NotifyNewCheck = MakeCheck(CenterPanel, "NotifyNewCheck", tr("Notify of new headlines"), 0, top + 2);
+    NotifyNewCheck->setAccessibleDescription(
+        tr("Announce new headlines found while the window is hidden or minimized"));
+    // Right-aligned with the proxy group, or right after the unit where the texts are wider.
+    NotifyNewCheck->move(std::max(435 - NotifyNewCheck->width(), RefreshUnitLabel->geometry().right() + 12),
+                         top + 2);
+    connect(RefreshCheck, &QCheckBox::toggled, this, &TConfigForm::ApplyNewsEnableRule);
+}
+
+void TConfigForm::ShowNewsValues() {
+    const int minutes = KnownRefreshMinutes(opening_.RefreshMinutes);
+    RefreshCheck->setChecked(minutes != kRefreshOff);
+    // Off shows the half hour a user would most likely pick.
+    RefreshSpin->setValue(minutes != kRefreshOff ? minutes : 30);
+    NotifyNewCheck->setChecked(opening_.NotifyNew);
+    ApplyNewsEnableRule();
+}
+
+void TConfigForm::ApplyNewsEnableRule() {
+    RefreshSpin->setEnabled(RefreshCheck->isChecked());
+    RefreshUnitLabel->setEnabled(RefreshCheck->isChecked());
+    // New headlines are found only by the check.
+    NotifyNewCheck->setEnabled(RefreshCheck->isChecked());
+}
+
 void TConfigForm::FormCreate() {
     firstShown_ = false;
+    ShowNewsValues();
     PAutodetCheck->setChecked(opening_.ProxySettings.Autodetect);
     ShowProxyValues(opening_.ProxySettings);
     ApplyEnableRule();
@@ -308,6 +356,11 @@ void TConfigForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TConfigForm::FormClose() { Q_EMIT Closed(ShownProxy()); }
+void TConfigForm::FormClose() {
+    RefreshSpin->interpretText();
+    Q_EMIT NewsChosen(RefreshCheck->isChecked() ? RefreshSpin->value() : kRefreshOff,
+                      NotifyNewCheck->isChecked());
+    Q_EMIT Closed(ShownProxy());
+}
 
 } // namespace quillfox

@@ -13,6 +13,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 namespace quillfox {
 
@@ -36,7 +37,8 @@ class TConfigForm : public QWidget {
 
 public:
     static constexpr int ClientWidth = 450;
-    static constexpr int ClientHeight = 240;
+    // The design's 240 pixels and a row for the check for new headlines below.
+    static constexpr int ClientHeight = 268;
 
     TConfigForm(const TSettings& settings, TShortcutTarget shortcutTarget, QWidget* owner);
     ~TConfigForm() override;
@@ -45,6 +47,9 @@ Q_SIGNALS:
     // The user picked a topic (-1 for none) or an edition; each applies at once.
     void TopicPicked(int topic);
     void CountryPicked(int country);
+    // The window is closing with the check for new headlines as the user left it: every
+    // `refreshMinutes` minutes (0: off), `notifyNew`: announce new headlines. Just before Closed.
+    void NewsChosen(int refreshMinutes, bool notifyNew);
     // The window closed, with the proxy settings as the user left its controls, for the owner
     // to take and save (unless the program is ending).
     void Closed(const TProxy& proxy);
@@ -78,6 +83,15 @@ private:
     QLineEdit* PUserEdit = nullptr;
     QLabel* Label18 = nullptr;
     QLineEdit* PPassEdit = nullptr;
+    QCheckBox* RefreshCheck = nullptr;
+    QSpinBox* RefreshSpin = nullptr;
+    QLabel* RefreshUnitLabel = nullptr;
+    QCheckBox* NotifyNewCheck = nullptr;
+
+    // The row of the check for new headlines, its values and its enable rule.
+    void CreateNewsRow();
+    void ShowNewsValues();
+    void ApplyNewsEnableRule();
 
     void CreateControls();
     void FormCreate();

@@ -116,6 +116,10 @@ constexpr TSettingKey kSettingKeys[] = {
      TIntegerKey{FieldAt<&TSettings::SelTopic>(), -1, ScreenAxis::None, -1, kTopicCount - 1}},
     {kMiscellaneous, "SelCountry",
      TIntegerKey{FieldAt<&TSettings::SelCountry>(), kDefaultCountry, ScreenAxis::None, 0, kCountryCount - 1}},
+    // A value beyond a day (or below 0) is none any version wrote: it reads as off.
+    {kMiscellaneous, "RefreshMinutes",
+     TIntegerKey{FieldAt<&TSettings::RefreshMinutes>(), 0, ScreenAxis::None, 0, 1440}},
+    {kMiscellaneous, "NotifyNew", TBooleanKey{FieldAt<&TSettings::NotifyNew>(), false}},
     {kPositions, "MainX", TIntegerKey{FieldAt<kPositionsField, &TWindowPositions::MainX>(), 120}},
     {kPositions, "MainY", TIntegerKey{FieldAt<kPositionsField, &TWindowPositions::MainY>(), 120}},
     {kPositions, "MainW", TIntegerKey{FieldAt<kPositionsField, &TWindowPositions::MainW>(), 380}},

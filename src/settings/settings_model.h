@@ -44,6 +44,10 @@ struct TSettings {
     TProxy ProxySettings;
     std::int32_t SelTopic = 0;   // topic fetched at start: -1 none, 0 to 8
     std::int32_t SelCountry = 0; // national edition 0 to 30
+    // Minutes between background downloads of the shown topic: 0 off, else 5 to 1440 (a stored
+    // 1 to 4 counts as 5; see KnownRefreshMinutes).
+    std::int32_t RefreshMinutes = 0;
+    bool NotifyNew = false; // new headlines found while the window is hidden are announced
     TWindowPositions WindowPositions;
     std::string DateShown; // the day the daily notices were last shown
     // The stored password is sealed data that could not be opened; it is used as empty, stays

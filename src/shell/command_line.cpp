@@ -45,6 +45,10 @@ std::string HelpText() {
            settingsFolder +
            "password.key\n"
            "        the key that seals the proxy password in the settings\n"
+           "  " +
+           settingsFolder +
+           "headlines.sqlite\n"
+           "        the last list of each topic and the read marks (mode 0600)\n"
            "  $XDG_CONFIG_HOME/autostart/quillfox-reader.desktop\n"
            "        start with the desktop session, hidden in the tray\n"
            "  ~/Desktop/Quillfox.desktop, $XDG_DATA_HOME/applications/Quillfox.desktop\n"
@@ -57,6 +61,9 @@ std::string HelpText() {
            "Environment:\n"
            "  QUILLFOX_FEED_BASE_URL  the feed address to use instead of the built-in one\n"
            "  QUILLFOX_UPDATE_URL     the update-information address to use instead of the built-in one\n"
+           "  QUILLFOX_REFRESH_SECONDS\n"
+           "        seconds between checks for new headlines (1 to 86400) instead of the\n"
+           "        configured minutes, for tests; only while the check is on\n"
            "  XDG_ACTIVATION_TOKEN, DESKTOP_STARTUP_ID\n"
            "        what the launcher gave this start; a second start hands them to the running\n"
            "        instance, which then may bring its window to the front\n"

@@ -121,7 +121,8 @@ private:
 DesktopTray::DesktopTray(QWidget* owner) : QObject(owner) {
     setObjectName("DesktopTray");
     const QString caption = ToQString(ProgramCaption());
-    const QString toolTip = caption + tr(", click to open...");
+    toolTip_ = caption + tr(", click to open...");
+    const QString& toolTip = toolTip_;
     const QString showLabel = tr("Show %1").arg(caption);
     const QString exitLabel = tr("Exit");
 
@@ -199,6 +200,14 @@ void DesktopTray::ReadStatusNotifierHost() {
 bool DesktopTray::StatusNotifierHostPresent() const { return watcherPresent_ && hostPresent_; }
 
 bool DesktopTray::Available() const { return available_; }
+
+void DesktopTray::SetStatus(const QString& status) {
+    const QString toolTip = status.isEmpty() ? toolTip_ : toolTip_ + QLatin1Char('\n') + status;
+    xembedIcon_->setToolTip(toolTip);
+    item_->SetToolTip(toolTip);
+}
+
+QString DesktopTray::ToolTip() const { return xembedIcon_->toolTip(); }
 
 void DesktopTray::SetShown(bool shown) {
     shown_ = shown;

@@ -36,6 +36,11 @@ public:
     // Whether the icon is to be shown; it is, in whichever tray is there, as long as one is.
     void SetShown(bool shown);
     bool Shown() const { return shown_; }
+    // The icon's tool tip: the program's caption and how to open it, then `status` on a line of
+    // its own when it is not empty.
+    void SetStatus(const QString& status);
+    QString ToolTip() const;
+
     // The icon's place on the screen where the tray tells it; empty otherwise.
     QRect IconGeometry() const;
 
@@ -65,6 +70,7 @@ private:
     bool hostPresent_ = false;
     bool shown_ = false;
     bool available_ = false;
+    QString toolTip_; // without a status
 };
 
 } // namespace quillfox

@@ -4,6 +4,8 @@
 #include "resources/program_pictures.h"
 #include "rss/headline_list.h"
 
+#include <QCoreApplication>
+#include <QFont>
 #include <QList>
 #include <QTreeWidget>
 
@@ -14,7 +16,21 @@ QVariant HeadlineItem::data(int column, int role) const {
         return caption_;
     if (column == 0 && role == Qt::DecorationRole)
         return picture_;
+    if (column == 0 && unread_ && role == Qt::FontRole && treeWidget() != nullptr) {
+        QFont bold = treeWidget()->font();
+        bold.setBold(true);
+        return bold;
+    }
+    if (column == 0 && unread_ && role == Qt::AccessibleDescriptionRole)
+        return QCoreApplication::translate("HeadlineItem", "unread");
     return QTreeWidgetItem::data(column, role);
+}
+
+void HeadlineItem::SetUnread(bool unread) {
+    if (unread_ == unread)
+        return;
+    unread_ = unread;
+    emitDataChanged();
 }
 
 TOutcome AddHeadlineRows(QTreeWidget& list, const RssItems& items) {

@@ -29,7 +29,13 @@ public:
     // The index of the item record the row shows; empty for a row whose caption failed.
     std::optional<std::size_t> Record() const { return record_; }
 
+    // An unread headline is drawn in the list's font made bold, and screen readers hear
+    // "unread" as the row's description.
+    bool Unread() const { return unread_; }
+    void SetUnread(bool unread);
+
 private:
+    bool unread_ = false;
     QString caption_;
     std::optional<std::size_t> record_;
     QIcon picture_;

@@ -86,6 +86,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     CreateControls();
     LayoutControls();
+    CreateHeadlineNews();
     trayAnimation_ = new TrayAnimation(this);
 
     StartTimer = new QTimer(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/message_box.h"
+#include "news/stored_list_rules.h"
 #include "rss/headline_list.h"
 #include "rss/rss_records.h"
 #include "settings/settings_store.h"
@@ -27,6 +28,7 @@ namespace quillfox {
 
 class DesktopTray;
 class FeedReader;
+class HeadlineNews;
 class HttpCli;
 class TDescripForm;
 class TProgressCyl;
@@ -147,6 +149,31 @@ private:
     // the program goes on.
     void HandleWorkMessage(const class WorkMessageEvent& message);
 
+    // The headlines kept between runs and the background refresh (main_form_news.cpp).
+    void CreateHeadlineNews();
+    // Opens the headline store in the settings folder; its notice is shown once.
+    void OpenHeadlineStore();
+    // Lists the stored list of `key` at once, while its download runs; false when none is kept.
+    bool ShowStoredList(const TListKey& key);
+    // Starts the feed request of `key`: the address is built from its edition, topic and search.
+    void StartFeedRequest(const TListKey& key);
+    // The background refresh of the list shown: downloaded without the wait panel, the
+    // selectors left as they are, listed in place.
+    void RefreshShownList(const TListKey& key);
+    // The user activated the notification of new headlines of `key`.
+    void ShowNotifiedList(const TListKey& key);
+    // The selected row and the first row in view, by their headlines' keys.
+    struct ListView {
+        std::string Selected;
+        std::string Top;
+    };
+    // Empties the list of what it showed (a stored list), remembering its selection and scroll.
+    ListView TakeListView();
+    // The fresh list is listed: it is stored, its selection and scroll are those of `view`.
+    void ListDownloaded(const ListView& view);
+    // The selected row's headline is read now.
+    void MarkSelectedRead();
+
     // The controls, by their names; each carries its name as its object name too.
     QFrame* TopPanel = nullptr;
     QLabel* TopImage = nullptr;
@@ -207,6 +234,9 @@ private:
     std::unique_ptr<LoadResult> XMLDoc;
     // The headlines' captions, made with the records, from the parse stage to the list stage.
     std::optional<HeadlineList> headlines_;
+    HeadlineNews* news_ = nullptr;
+    // A fresh list's channel and records while the rows of the one before are still shown.
+    std::optional<std::pair<TRssHead, quillfox::RssItems>> freshRecords_;
 };
 
 } // namespace quillfox

@@ -30,6 +30,14 @@ void TMainForm::ConfigBtClick() {
     connect(form, &TConfigForm::CountryPicked, this, [this](int country) {
         settings_->Change([country](TSettings& settings) { settings.SelCountry = country; });
     });
+    connect(form, &TConfigForm::NewsChosen, this, [this](int refreshMinutes, bool notifyNew) {
+        if (closing_)
+            return;
+        settings_->Change([refreshMinutes, notifyNew](TSettings& settings) {
+            settings.RefreshMinutes = refreshMinutes;
+            settings.NotifyNew = notifyNew;
+        });
+    });
     connect(form, &TConfigForm::Closed, this, &TMainForm::ConfigFormClosed);
     form->show();
     // The window the user asked for takes the keyboard.

@@ -17,6 +17,7 @@
 #include "rss/xml_document.h"
 #include "shell/feed_reader.h"
 #include "shell/headline_item.h"
+#include "shell/headline_news.h"
 #include "shell/main_form.h"
 #include "shell/work_messages.h"
 #include "viewer/descrip_form.h"
@@ -72,7 +73,9 @@ void TMainForm::TopicComboSelect() {
 
 void TMainForm::FailFeedChain(const TOutcome& failure) {
     EndFeedChain();
-    ShowFailure(this, failure);
+    // A background refresh's failure shows in the list's mark and the tray, in no box.
+    if (!news_->ChainFailed(failure))
+        ShowFailure(this, failure);
 }
 
 void TMainForm::EndFeedChain() {
@@ -85,25 +88,23 @@ void TMainForm::EndFeedChain() {
 void TMainForm::FeedDownload(qintptr topicIndex) {
     if (topicIndex == -1)
         return;
-    // A feed still being read is given up: this topic replaces it.
+    // A feed still being read is given up: this topic replaces it; so is a background refresh.
     feedReader_->Abandon();
+    if (Downloading)
+        httpCli_->Abort();
     XMLDoc.reset();
     headlines_.reset();
+    freshRecords_.reset();
     FeedList->clear();
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);
     TopicCombo->setEnabled(false);
     RefreshBt->setEnabled(false);
-    bodyReceived_ = false;
-    httpCli_->SetProxy(Settings().ProxySettings);
-    httpCli_->SetAgent(FeedUserAgent());
-    const std::string url =
-        BuildFeedUrl(static_cast<int>(topicIndex), Settings().SelCountry, ToUtf8(SearchEdit->text()));
-    Downloading = true;
-    if (url.empty() || !httpCli_->Get(url)) {
-        Downloading = false;
-        FailFeedChain(StartFailure());
-    }
+    const TListKey key{Settings().SelCountry, static_cast<int>(topicIndex), ToUtf8(SearchEdit->text())};
+    news_->ChainStarted(key, false);
+    // The last list of the topic is shown until the download replaces it.
+    ShowStoredList(key);
+    StartFeedRequest(key);
 }
 
 void TMainForm::SetProgress(std::int64_t value) {
@@ -188,8 +189,13 @@ void TMainForm::FeedParse() {
 }
 
 void TMainForm::FeedParsed(ParseResult&& parsed, std::optional<HeadlineList>&& headlines) {
-    RssHead = std::move(parsed.head);
-    RssItems = std::move(parsed.items);
+    // Rows shown (a stored list, or the list a refresh replaces) keep their records until the
+    // fresh rows replace them, and for good when the fresh list fails.
+    const bool rowsShown = FeedList->topLevelItemCount() > 0;
+    if (!rowsShown) {
+        RssHead = std::move(parsed.head);
+        RssItems = std::move(parsed.items);
+    }
     if (parsed.progressTotal)
         ProgressTotal = *parsed.progressTotal;
     ProgressBar->SetPosition(0);
@@ -197,15 +203,19 @@ void TMainForm::FeedParsed(ParseResult&& parsed, std::optional<HeadlineList>&& h
         FailFeedChain(parsed.outcome);
         return;
     }
+    if (rowsShown)
+        freshRecords_.emplace(std::move(parsed.head), std::move(parsed.items));
     headlines_ = std::move(headlines);
     PostWorkMessage(this, WorkMessage::FeedList);
 }
 
 void TMainForm::FeedListFill() {
+    const ListView view = TakeListView();
     if (!RssItems || !headlines_)
         return;
     const TOutcome listed = AddHeadlineRows(*FeedList, *headlines_);
     headlines_.reset();
+    ListDownloaded(view);
     EndFeedChain();
     ShowFailure(this, listed);
 }
@@ -227,6 +237,7 @@ void TMainForm::ShowItemBtClick() {
     if (row == nullptr || !row->Record() || *row->Record() >= RssItems->size())
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
+    MarkSelectedRead();
     if (!item.Description.empty())
         ShowRssItem(*OpenDescripForm(), item, RssHead.Language, RssHead.Link);
     else

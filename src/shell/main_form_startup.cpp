@@ -12,6 +12,7 @@
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "shell/desktop_tray.h"
+#include "shell/headline_news.h"
 #include "shell/main_form.h"
 #include "shell/window_placement.h"
 #include "shell/window_restore.h"
@@ -60,6 +61,7 @@ void TMainForm::Startup() {
     if (settings.PasswordUnopened)
         MessageBoxes().Show(this, MessageKind::Error, ToQString(UnopenedPasswordMessage(settings_->File())));
     // The settings' notice has rebuilt the topic selector for the edition read (ApplySettings).
+    OpenHeadlineStore();
 
     // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
     // onto the primary screen, so the window can always be reached and dragged. Where the window
@@ -115,6 +117,7 @@ void TMainForm::StartTimerTimer() {
         show();
     }
     FeedList->setFocus();
+    news_->Begin();
     if (TopicCombo->isEnabled()) {
         if (Settings().SelTopic < 0) {
             TopicCombo->setCurrentIndex(0);
@@ -154,6 +157,7 @@ void TMainForm::OpenRequested(const OpenRequest& launch) {
 void TMainForm::ApplySettings(const TSettings& settings) {
     if (shownCountry_ != settings.SelCountry)
         FillTopicCombo();
+    news_->ApplySettings(settings);
 }
 
 void TMainForm::KeepMainBounds() {

@@ -314,6 +314,15 @@ bool StatusNotifierItem::Register() {
     return true;
 }
 
+void StatusNotifierItem::SetToolTip(const QString& toolTip) {
+    if (look_.toolTip == toolTip)
+        return;
+    look_.toolTip = toolTip;
+    if (registered_)
+        bus_.send(QDBusMessage::createSignal(kItemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+                                             QStringLiteral("NewToolTip")));
+}
+
 void StatusNotifierItem::Unregister() {
     if (!serviceName_.isEmpty())
         bus_.unregisterService(serviceName_);

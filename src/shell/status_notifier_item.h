@@ -75,6 +75,8 @@ public:
     QString ServiceName() const { return serviceName_; }
 
     const Look& Appearance() const { return look_; }
+    // Changes the tool tip; the tray hears of it (NewToolTip) while the item is registered.
+    void SetToolTip(const QString& toolTip);
     const QList<MenuEntry>& Menu() const { return menu_; }
 
 Q_SIGNALS:

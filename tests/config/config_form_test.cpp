@@ -23,6 +23,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
@@ -44,13 +45,18 @@ struct Owner {
     TProxy proxy;
     std::int32_t selTopic = -1;
     std::int32_t selCountry = 29;
-    QStringList calls; // "country", "closed" in the order they came
+    std::int32_t refreshMinutes = 0;
+    bool notifyNew = false;
+    QStringList calls;             // "country", "closed" in the order they came
+    bool newsBeforeClosed = false; // the refresh choice came, before the window closed
 
     TSettings Settings() const {
         TSettings settings = DefaultSettings({});
         settings.ProxySettings = proxy;
         settings.SelTopic = selTopic;
         settings.SelCountry = selCountry;
+        settings.RefreshMinutes = refreshMinutes;
+        settings.NotifyNew = notifyNew;
         return settings;
     }
 
@@ -59,6 +65,11 @@ struct Owner {
         QObject::connect(form, &TConfigForm::CountryPicked, form, [this](int country) {
             selCountry = country;
             calls << "country";
+        });
+        QObject::connect(form, &TConfigForm::NewsChosen, form, [this](int minutes, bool notify) {
+            refreshMinutes = minutes;
+            notifyNew = notify;
+            newsBeforeClosed = !calls.contains("closed");
         });
         QObject::connect(form, &TConfigForm::Closed, form, [this](const TProxy& chosen) {
             proxy = chosen;
@@ -137,7 +148,7 @@ private Q_SLOTS:
         OpenForm form(owner);
         QVERIFY(form.exposed);
 
-        QCOMPARE(form->size(), QSize(450, 240));
+        QCOMPARE(form->size(), QSize(450, 268));
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         const QRect screen = form->screen()->geometry();
         QCOMPARE(form->geometry().center(), screen.center());
@@ -216,6 +227,61 @@ private Q_SLOTS:
         QCOMPARE(owner.selTopic, selTopic);
         QCOMPARE(owner.selCountry, selCountry);
         QVERIFY(owner.calls.isEmpty());
+    }
+
+    // Off by default; switched on, set and closed from the keyboard alone; the row fits the
+    // window and its texts their boxes.
+    void theCheckForNewHeadlinesIsSetByKeyboardAndHandedBackOnClose() {
+        test::XdgHome home;
+        Owner owner;
+        OpenForm form(owner);
+        QVERIFY(form.exposed);
+        auto* check = Control<QCheckBox>(*form, "RefreshCheck");
+        auto* spin = Control<QSpinBox>(*form, "RefreshSpin");
+        auto* unit = Control<QLabel>(*form, "RefreshUnitLabel");
+        auto* notify = Control<QCheckBox>(*form, "NotifyNewCheck");
+        QVERIFY(!check->isChecked());
+        QVERIFY(!spin->isEnabled());
+        QVERIFY(!notify->isEnabled());
+        const QList<QWidget*> row = {check, spin, unit, notify};
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            QVERIFY2(QRect(QPoint(0, 0), form->size()).contains(row[i]->geometry().translated(0, 20)),
+                     qPrintable(row[i]->objectName()));
+            QVERIFY2(row[i]->width() >= row[i]->sizeHint().width(), qPrintable(row[i]->objectName()));
+            QVERIFY2(!row[i]->accessibleName().isEmpty() || qobject_cast<QLabel*>(row[i]) != nullptr ||
+                         !qobject_cast<QCheckBox*>(row[i])->text().isEmpty(),
+                     qPrintable(row[i]->objectName()));
+            if (i > 0)
+                QVERIFY(row[i]->geometry().left() > row[i - 1]->geometry().right());
+        }
+
+        Control<QLineEdit>(*form, "PPassEdit")->setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), check);
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(check->isChecked());
+        QVERIFY(spin->isEnabled() && notify->isEnabled());
+        QTest::keyClick(check, Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), spin);
+        spin->selectAll();
+        QTest::keyClicks(spin, "2");
+        QTest::keyClick(spin, Qt::Key_Tab); // below the least: held to 5 minutes
+        QCOMPARE(form->focusWidget(), notify);
+        QTest::keyClick(notify, Qt::Key_Space);
+        QVERIFY(form->close());
+        QVERIFY(owner.newsBeforeClosed);
+        QCOMPARE(owner.calls, QStringList({"closed"}));
+        QCOMPARE(owner.refreshMinutes, 5);
+        QVERIFY(owner.notifyNew);
+
+        // Reopened with a stored value no version writes below 5 minutes.
+        owner.refreshMinutes = 3;
+        OpenForm again(owner);
+        QVERIFY(Control<QCheckBox>(*again, "RefreshCheck")->isChecked());
+        QCOMPARE(Control<QSpinBox>(*again, "RefreshSpin")->value(), 5);
+        Control<QCheckBox>(*again, "RefreshCheck")->click();
+        QVERIFY(again->close());
+        QCOMPARE(owner.refreshMinutes, 0);
     }
 
     void pickingATopicSetsSelTopicAtOnce() {

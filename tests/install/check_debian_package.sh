@@ -33,7 +33,7 @@ depends=$(field Depends)
 # The X11 platform plugin comes with libqt6gui6 and the SVG icon plugins with libqt6svg6, both
 # loaded at run time; qt6-qpa-plugins holds only the VNC and touch plugins, which are never used.
 for library in libqt6webenginewidgets6 libqt6widgets6 libqt6gui6 libqt6svg6 libqt6dbus6 libcurl4 libxml2 \
-  libsodium23 libc6; do
+  libsodium23 libsqlite3-0 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *qt6-qpa-plugins* ]] || fail "Depends names qt6-qpa-plugins, which is never loaded: $depends"

@@ -125,7 +125,7 @@ TEST_F(SettingsFileTest, FirstRunWritesEveryKeyInOrderWithPrivateAccess) {
               "[Quillfox]\nVersion=010000\n\n\n"
               "[Proxy]\nAutodetect=1\nEnabled=0\nAddress=\nPort=\nAuthenticate=0\nUsername=\n"
               "Password=\n\n\n"
-              "[Miscellaneous]\nSelTopic=-1\nSelCountry=29\n\n\n"
+              "[Miscellaneous]\nSelTopic=-1\nSelCountry=29\nRefreshMinutes=0\nNotifyNew=0\n\n\n"
               "[Positions]\nMainX=120\nMainY=120\nMainW=380\nMainH=250\nDescrX=287\nDescrY=214\n"
               "DescrW=450\nDescrH=340\n\n\n"
               "[Popups]\nDateShown=\n");

@@ -105,6 +105,17 @@ TEST(SettingsModel, StoredTopicAndEditionOutsideTheTablesReadAsDefaults) {
     }
 }
 
+TEST(SettingsModel, RefreshMinutesBeyondADayOrBelowZeroReadAsOff) {
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"0", 0}, {"3", 3}, {"5", 5}, {"1440", 1440}, {"1441", 0}, {"-5", 0}, {"abc", 0}, {"99999999999", 0},
+    };
+    for (const auto& [stored, expected] : cases) {
+        const Values values = {{{"Miscellaneous", "RefreshMinutes"}, stored}};
+        EXPECT_EQ(ReadSettings(LookupIn(values), nullptr, kScreen, PlainPassword).RefreshMinutes, expected)
+            << stored;
+    }
+}
+
 TEST(SettingsModel, AutodetectTakesTheDesktopProxyAndLeavesStoredCredentialsUnread) {
     const Values values = {
         {{"Proxy", "Autodetect"}, "1"},           {{"Proxy", "Enabled"}, "0"},
@@ -146,6 +157,8 @@ TEST(SettingsModel, EntriesFollowTheFileOrder) {
     settings.ProxySettings = {false, true, "proxy.invalid", "8080", true, "al\nice", "plain"};
     settings.SelTopic = 3;
     settings.SelCountry = 4;
+    settings.RefreshMinutes = 30;
+    settings.NotifyNew = true;
     settings.DateShown = "2026-12-15";
     const std::vector<TSettingsEntry> expected = {
         {ProgramShortName(), "Version", "010000"},
@@ -158,6 +171,8 @@ TEST(SettingsModel, EntriesFollowTheFileOrder) {
         {"Proxy", "Password", "PROTECTED"},
         {"Miscellaneous", "SelTopic", "3"},
         {"Miscellaneous", "SelCountry", "4"},
+        {"Miscellaneous", "RefreshMinutes", "30"},
+        {"Miscellaneous", "NotifyNew", "1"},
         {"Positions", "MainX", "120"},
         {"Positions", "MainY", "120"},
         {"Positions", "MainW", "380"},

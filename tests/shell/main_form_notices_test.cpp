@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -67,7 +68,13 @@ private:
         auto* list = Control<QTreeWidget>(form, "FeedList");
         topics->setCurrentIndex(1);
         Q_EMIT topics->activated(1);
-        return QTest::qWaitFor([list] { return list->topLevelItemCount() == 2; }, 5000) ? list : nullptr;
+        // The fresh list, not the one kept from the test before, which shows at once.
+        auto* waitPanel = Control<QFrame>(form, "WaitPanel");
+        return QTest::qWaitFor(
+                   [list, waitPanel] { return list->topLevelItemCount() == 2 && waitPanel->isHidden(); },
+                   5000)
+                   ? list
+                   : nullptr;
     }
     static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
 
