@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace quillfox {
 namespace {
@@ -101,6 +102,35 @@ TEST_F(SettingsFileTest, AMissingConfigurationFolderIsMadeToo) {
     EXPECT_EQ(GetAppDataFolder(), expected.string() + "/");
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+}
+
+// Folders the program makes for its settings are for this user alone; folders the user already
+// had keep their mode, except the program's own settings folder.
+TEST_F(SettingsFileTest, SettingsFoldersAreMadePrivateAndTheUsersOwnKeepTheirMode) {
+    const fs::path parent = home_.configHome() / "QuillfoxLabs";
+    const fs::path own = parent / "Quillfox";
+    struct Case {
+        const char* name;
+        std::vector<fs::path> existing; // made beforehand with mode 0755
+        mode_t configMode, parentMode, ownMode;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, 0700, 0700, 0700},
+        {"configuration folder there", {home_.configHome()}, 0755, 0700, 0700},
+        {"parent there", {home_.configHome(), parent}, 0755, 0755, 0700},
+        {"settings folder there", {home_.configHome(), parent, own}, 0755, 0755, 0700},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home_.configHome());
+        for (const fs::path& folder : c.existing) {
+            fs::create_directory(folder);
+            fs::permissions(folder, static_cast<fs::perms>(0755));
+        }
+        EXPECT_EQ(GetAppDataFolder(), own.string() + "/") << c.name;
+        EXPECT_EQ(ModeOf(home_.configHome()), c.configMode) << c.name;
+        EXPECT_EQ(ModeOf(parent), c.parentMode) << c.name;
+        EXPECT_EQ(ModeOf(own), c.ownMode) << c.name;
+    }
 }
 
 TEST_F(SettingsFileTest, NoSettingsFolderMeansNoFileAnywhere) {
