@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -440,21 +442,138 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-TEST_F(SettingsFileTest, StaleFilesOfAnEarlierSaveAreRemovedAndNothingElse) {
-    const fs::path folder = fs::path(file_).parent_path();
-    const std::vector<std::string> others = {".quillfox.ini.saving-", ".quillfox.ini.saving-1234567",
-                                             "quillfox.ini.backup", "quillfox.ini.saving-AbC123"};
-    for (const std::string& name : others)
-        WriteAll(folder / name, "someone's file");
-    WriteAll(folder / ".quillfox.ini.saving-AbC123", "Password=sealed");
-    fs::create_directory(folder / ".quillfox.ini.saving-Dir123");
-    ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+// A process id that no longer runs: a child that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
-    std::vector<std::string> expected = others;
-    expected.emplace_back(".quillfox.ini.saving-Dir123");
-    expected.emplace_back("quillfox.ini");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesIn(folder), expected);
+// A process that holds a lock (flock) on `path` until the object goes, as a writer on another
+// machine sharing the folder would.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            std::abort();
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(release_[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            ::flock(fd, LOCK_EX);
+            char byte = 0;
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() {
+        ::close(release_[1]);
+        ::close(release_[0]);
+        ::waitpid(child_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    int release_[2]{};
+    pid_t child_ = 0;
+};
+
+// A save removes a new file of an earlier save only when it is provably abandoned (its writer
+// no longer runs and nobody holds its lock, a regular file of this user with one name), and
+// never anything else: beside the settings file, and beside the target of a linked one.
+TEST_F(SettingsFileTest, OnlyAbandonedFilesOfEarlierSavesAreRemoved) {
+    test::TempDir elsewhere;
+    const fs::path settingsFolder = fs::path(file_).parent_path();
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getppid());
+    for (const bool linked : {false, true}) {
+        const fs::path folder = linked ? elsewhere.path() : settingsFolder;
+        const std::string base = linked ? "shared.ini" : "quillfox.ini";
+        if (linked) {
+            fs::remove(file_);
+            fs::create_symlink(folder / base, file_);
+        }
+        const std::string prefix = "." + base + ".saving-";
+        const std::string abandoned = prefix + ended + "-AbC123";
+        const std::string locked = prefix + ended + "-Lck123";
+        const std::vector<std::string> kept = {
+            prefix,                       // no writer, no random part
+            prefix + "AbC123",            // the names of earlier builds carry no writer
+            prefix + ended + "-AbC12",    // a random part of another length
+            prefix + ended + "-AbC12!",   // or of other characters
+            prefix + running + "-AbC123", // its writer still runs
+            prefix + "0-AbC123",          // no process
+            prefix + ended + "-Dir123",   // a folder
+            prefix + ended + "-Lnk123",   // a link
+            prefix + ended + "-Two123",   // a file with a second name
+            prefix + ended + "-Own123",   // another user's file
+            locked,                       // someone holds its lock
+            base + ".backup",
+        };
+        for (const std::string& name : kept)
+            WriteAll(folder / name, "someone's file");
+        fs::remove(folder / (prefix + ended + "-Dir123"));
+        fs::create_directory(folder / (prefix + ended + "-Dir123"));
+        fs::remove(folder / (prefix + ended + "-Lnk123"));
+        fs::create_symlink(folder / (prefix + running + "-AbC123"), folder / (prefix + ended + "-Lnk123"));
+        fs::create_hard_link(folder / (prefix + ended + "-Two123"), folder / "second-name");
+        ASSERT_EQ(::chown((folder / (prefix + ended + "-Own123")).c_str(), 65534, 65534), 0);
+        WriteAll(folder / abandoned, "Password=sealed");
+
+        {
+            const LockHolder holder(folder / locked);
+            ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok) << linked;
+        }
+        std::vector<std::string> expected = kept;
+        expected.emplace_back(base);
+        expected.emplace_back("second-name");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder), expected) << linked;
+
+        // Once its lock is free, the file of the writer that ended goes too.
+        ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok) << linked;
+        EXPECT_FALSE(fs::exists(folder / locked)) << linked;
+    }
+}
+
+// Two programs saving the same settings file side by side (the same home on two machines, or a
+// tool beside the reader) never remove each other's new files: every save succeeds.
+TEST_F(SettingsFileTest, WritersSideBySideAllSucceed) {
+    constexpr int kWriters = 3;
+    constexpr int kSaves = 300;
+    TSettings settings = DefaultSettings(kScreen);
+    settings.DateShown = std::string(4000, 'd');
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                settings.SelTopic = i % 9;
+                failures += SaveSettings(file_, settings).Ok ? 0 : 1;
+            }
+            ::_exit(std::min(failures, 100));
+        }
+        writers.push_back(child);
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one writer";
+    }
+    EXPECT_EQ(NamesIn(fs::path(file_).parent_path()), std::vector<std::string>{"quillfox.ini"});
+    EXPECT_EQ(Load().DateShown, settings.DateShown);
 }
 
 // A save killed at any moment leaves the old or the new file whole, and nothing beside it that
