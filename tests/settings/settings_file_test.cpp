@@ -48,6 +48,14 @@ mode_t ModeOf(const fs::path& path) {
     return status.st_mode & 07777;
 }
 
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Permission checks apply to this thread even when it runs as root: the override of file access
 // rights is taken out of the effective capabilities for the object's lifetime.
 class WithoutFileAccessOverride {
@@ -394,6 +402,54 @@ TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) 
     EXPECT_FALSE(Load().PasswordUnopened);
 }
 
+// Programs that seal a password at the same moment, with no key file yet (or an unusable one),
+// all seal with the one key that lands on the disk: every sealed value opens with it.
+TEST_F(SettingsFileTest, KeyMadeByProgramsAtOnceOpensEverySealedPassword) {
+    constexpr int kPrograms = 4;
+    constexpr int kRounds = 40;
+    const std::string keyFile = PasswordKeyFile(file_);
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(keyFile);
+        if (round % 2 == 1)
+            WriteAll(keyFile, "short"); // unusable: each program wants to replace it
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<std::pair<pid_t, int>> programs;
+        for (int program = 0; program < kPrograms; ++program) {
+            int answer[2];
+            ASSERT_EQ(::pipe(answer), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char byte = 0;
+                (void)!::read(start[0], &byte, 1); // all start together when the pipe closes
+                const TProtectedPassword sealed = ProtectPassword("pw-" + std::to_string(program), keyFile);
+                const std::string record =
+                    sealed.Result.Ok ? sealed.Stored : "failed: " + sealed.Result.Message;
+                (void)!::write(answer[1], record.data(), record.size()); // one record, one write
+                ::_exit(0);
+            }
+            ::close(answer[1]);
+            programs.emplace_back(child, answer[0]);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (int program = 0; program < kPrograms; ++program) {
+            const auto [child, answer] = programs[static_cast<std::size_t>(program)];
+            ::waitpid(child, nullptr, 0);
+            char buffer[512];
+            const ssize_t length = ::read(answer, buffer, sizeof buffer);
+            ::close(answer);
+            const std::string stored(buffer, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+            EXPECT_EQ(UnprotectPassword(stored, keyFile), "pw-" + std::to_string(program))
+                << "round " << round << ": " << stored;
+        }
+        EXPECT_EQ(ModeOf(keyFile), 0600u);
+    }
+    EXPECT_EQ(NamesIn(fs::path(file_).parent_path()), std::vector<std::string>{"password.key"});
+}
+
 // A link in place of the key file is neither read nor followed: the new key replaces the link,
 // and the file it pointed to keeps its content and mode.
 TEST_F(SettingsFileTest, ALinkInPlaceOfTheKeyFileIsReplacedAndItsTargetLeftAlone) {
@@ -432,14 +488,6 @@ TEST_F(SettingsFileTest, TheFirstOccurrenceOfAKeyOrSectionWinsAndASaveKeepsOnlyI
         EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
     EXPECT_EQ(text.find("[Proxy]"), text.rfind("[Proxy]"));
     EXPECT_EQ(Load(), settings);
-}
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A process id that no longer runs: a child that has ended and been reaped.
