@@ -1,5 +1,6 @@
 #include "support/xdg_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -14,9 +15,16 @@ namespace {
 // Runs the helper program, which starts the way the reader does.
 class Instance {
 public:
-    explicit Instance(const QStringList& arguments = {}) {
+    // With `runtimeFolder`, the instance runs in a session of its own with that runtime folder
+    // and the same home.
+    explicit Instance(const QStringList& arguments = {}, const QString& runtimeFolder = QString()) {
         process_.setProgram(QUILLFOX_SINGLE_INSTANCE_HELPER);
         process_.setArguments(arguments);
+        if (!runtimeFolder.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
+            process_.setProcessEnvironment(environment);
+        }
         process_.start();
     }
     ~Instance() {
@@ -92,6 +100,33 @@ TEST_F(SingleInstanceTest, LockOfACrashedInstanceDoesNotBlockTheNextStart) {
     Instance second;
     EXPECT_EQ(second.ExitCode(), 2);
     EXPECT_EQ(next.NextLine(), "open requested");
+}
+
+// Two sessions with one home (two logins, or two machines sharing the home) have different
+// runtime folders; they still never run two programs on one settings folder. A start that finds
+// the settings folder held ends like a second start; once the holder is gone, even killed, the
+// next start runs.
+TEST_F(SingleInstanceTest, OneInstancePerSettingsFolderAcrossRuntimeFolders) {
+    const QString otherSession = QString::fromStdString((home_.home() / "other-runtime").string());
+    QDir().mkpath(otherSession);
+    QFile::setPermissions(otherSession,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        Instance first;
+        ASSERT_EQ(first.NextLine(), "first");
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(
+            (home_.configHome() / "QuillfoxLabs" / "Quillfox" / "quillfox.lock").string())));
+
+        Instance elsewhere({}, otherSession);
+        EXPECT_EQ(elsewhere.NextLine(), "second");
+        EXPECT_EQ(elsewhere.ExitCode(), 2);
+        first.Crash();
+    }
+    Instance next({}, otherSession);
+    EXPECT_EQ(next.NextLine(), "first");
+    Instance second;
+    EXPECT_EQ(second.NextLine(), "second");
+    EXPECT_EQ(second.ExitCode(), 2);
 }
 
 TEST_F(SingleInstanceTest, AnUnusableLockFolderIsReported) {
