@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/screen_areas.h"
 #include "common/support.h"
 #include "config/open_address.h"
 #include "config/shortcuts.h"
@@ -11,10 +12,10 @@
 #include "feed/http_cli.h"
 #include "resources/program_pictures.h"
 #include "shell/main_form.h"
-#include "shell/window_placement.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
+#include "viewer/descrip_form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,22 +60,24 @@ void TMainForm::Startup() {
         MessageBoxes().Show(this, MessageKind::Error, ToQString(UnopenedPasswordMessage(settings_->File())));
     // The settings' notice has rebuilt the topic selector for the edition read (ApplySettings).
 
-    // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
-    // onto the primary screen, so the window can always be reached and dragged.
-    const TWindowPositions bounds = settings.WindowPositions;
-    resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
-    std::vector<ScreenRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->geometry();
-        screens.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    WindowOrigin origin{bounds.MainX, bounds.MainY};
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        origin = PlaceOnScreens(bounds.MainX, bounds.MainY, width(), TopPanel->height(), screens,
-                                {area.x(), area.y(), area.width(), area.height()});
-    }
-    move(origin.left, origin.top);
+    // Stored bounds are fitted to the screens before anything uses them: a window never opens
+    // larger than its screen's available area, nor with its title bar on no screen, and bounds
+    // far beyond the screen are not kept or written back.
+    const std::vector<TScreenArea> screens = CurrentScreenAreas();
+    settings_->Change([&](TSettings& stored) {
+        TWindowPositions& positions = stored.WindowPositions;
+        const TWindowBounds main =
+            FitWindowBounds({positions.MainX, positions.MainY, positions.MainW, positions.MainH},
+                            {minimumWidth(), minimumHeight(), TopPanel->height()}, screens);
+        const TWindowBounds descr =
+            FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
+                            TDescripForm::Limits(), screens);
+        positions = {main.Left,  main.Top,  main.Width,  main.Height,
+                     descr.Left, descr.Top, descr.Width, descr.Height};
+    });
+    const TWindowPositions& bounds = Settings().WindowPositions;
+    resize(bounds.MainW, bounds.MainH);
+    move(bounds.MainX, bounds.MainY);
 
     if (IsFirstRun(Settings().Version))
         FirstRun = 1;

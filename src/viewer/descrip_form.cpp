@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/screen_areas.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
@@ -484,10 +485,12 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore
         return form;
     }
     form = new TDescripForm(settings, owner);
+    // Fitted again: the screens may have changed since the bounds were read.
     const TWindowPositions& positions = settings.Value().WindowPositions;
-    form->setGeometry(positions.DescrX, positions.DescrY,
-                      std::max(TDescripForm::MinClientWidth, positions.DescrW),
-                      std::max(TDescripForm::MinClientHeight, positions.DescrH));
+    const TWindowBounds bounds =
+        FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
+                        TDescripForm::Limits(), CurrentScreenAreas());
+    form->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     form->show();
     return form;
 }
