@@ -143,7 +143,7 @@ TProtectedPassword ProtectPassword(std::string_view plain, const std::string& ke
     return protectedPassword;
 }
 
-std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
+std::optional<TSecretText> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
     const std::optional<std::vector<unsigned char>> sealed = SealedBytes(stored);
     if (!sealed)
         return std::nullopt;
@@ -152,8 +152,9 @@ std::optional<std::string> UnprotectPassword(std::string_view stored, const std:
         return std::nullopt;
 
     const std::size_t boxLength = sealed->size() - crypto_secretbox_NONCEBYTES;
-    std::string plain(boxLength - crypto_secretbox_MACBYTES, '\0');
-    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+    // Opened straight into guarded memory.
+    TSecretText plain = TSecretText::OfSize(boxLength - crypto_secretbox_MACBYTES);
+    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.Data()),
                                                   sealed->data() + crypto_secretbox_NONCEBYTES, boxLength,
                                                   sealed->data(), key->data());
     sodium_memzero(key->data(), key->size());
@@ -165,11 +166,11 @@ std::optional<std::string> UnprotectPassword(std::string_view stored, const std:
 bool IsSealedForm(std::string_view stored) { return SealedBytes(stored).has_value(); }
 
 TOpenedPassword OpenStoredPassword(std::string_view stored, const std::string& keyFile) {
-    if (std::optional<std::string> plain = UnprotectPassword(stored, keyFile))
+    if (std::optional<TSecretText> plain = UnprotectPassword(stored, keyFile))
         return {std::move(*plain), false};
     if (IsSealedForm(stored))
-        return {"", true};
-    return {std::string(stored), false};
+        return {TSecretText(), true};
+    return {TSecretText(stored), false};
 }
 
 } // namespace quillfox

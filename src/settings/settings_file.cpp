@@ -104,7 +104,7 @@ TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings
         // the real one comes back with its key and is never sealed anew as if it were empty.
         storedPassword = *oldStored;
     } else {
-        const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password, keyFile);
+        const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password.View(), keyFile);
         if (!password.Result.Ok)
             return password.Result;
         storedPassword = password.Stored;

@@ -3,6 +3,7 @@
 #include "common/program_texts.h"
 #include "settings/password_protection.h"
 #include "settings/settings_store.h"
+#include "support/dump_exclusion.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,7 @@ TEST_F(SettingsFileTest, PlainTextPasswordIsReadAndWrittenBackProtected) {
                     "Password=open sesame\n");
     const TSettings settings = Load();
     EXPECT_EQ(settings.ProxySettings.Password, "open sesame");
+    EXPECT_TRUE(test::LeftOutOfCoreDumps(settings.ProxySettings.Password));
     ASSERT_TRUE(SaveSettings(file_, settings).Ok);
 
     const std::string text = ReadAll(file_);
@@ -389,6 +391,7 @@ TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) 
         WriteAll(keyFile, key);
         const TSettings restored = Load();
         EXPECT_EQ(restored.ProxySettings.Password, "secret");
+        EXPECT_TRUE(test::LeftOutOfCoreDumps(restored.ProxySettings.Password)); // opened into guarded memory
         EXPECT_FALSE(restored.PasswordUnopened);
     }
 
