@@ -18,7 +18,8 @@ TEST(SecretText, HoldsItsTextInMemoryThatCoreDumpsLeaveOut) {
     EXPECT_TRUE(test::LeftOutOfCoreDumps(secret));
 
     // A copy lives in guarded memory of its own; a move hands the memory over.
-    const TSecretText copy = secret;
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is looked at
+    const TSecretText copy(secret);
     EXPECT_NE(copy.CString(), secret.CString());
     EXPECT_TRUE(test::LeftOutOfCoreDumps(copy));
     TSecretText from = TSecretText("moved");
