@@ -2,13 +2,19 @@
 
 #include "common/support.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace quillfox {
 
@@ -22,9 +28,11 @@ constexpr int kMaxLinkHops = 40; // as the kernel's own limit for a path
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+    ~FileDescriptor() { reset(-1); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -35,12 +43,6 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = fd;
-    }
-    // Closes now and reports the error close() found (a delayed write error shows up here).
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
     }
 
 private:
@@ -65,7 +67,71 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of the names of new files beside `path`: ".<name>.saving-".
 std::string SavingPrefix(const std::string& path) { return "." + NameOf(path) + std::string(kSavingMark); }
+
+// The start of the names this process gives its new files beside `path`.
+std::string OwnSavingPrefix(const std::string& path) {
+    return SavingPrefix(path) + std::to_string(::getpid()) + "-";
+}
+
+// The writer of a file named `name` (SavingPrefix, a process id, '-' and the random part);
+// 0 when the name is not of that form.
+pid_t WriterOf(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return 0;
+    name.remove_prefix(prefix.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != kRandomLength)
+        return 0;
+    for (const char c : name.substr(dash + 1)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            return 0;
+    }
+    long long writer = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, writer);
+    if (error != std::errc() || end != name.data() + dash || writer <= 0 ||
+        writer > std::numeric_limits<pid_t>::max())
+        return 0;
+    return static_cast<pid_t>(writer);
+}
+
+bool ProcessRuns(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
+
+// Removes the file `path` named by WriterOf's rule when it is provably abandoned: its writer is
+// another process that no longer runs, it is a regular file of this user with no other name,
+// and nobody holds its lock. A writer on another machine that shares the folder holds the lock.
+void RemoveIfAbandoned(const std::string& path, pid_t writer) {
+    if (writer == ::getpid() || ProcessRuns(writer))
+        return;
+    const FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        return;
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
+        opened.st_nlink != 1)
+        return;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    // Still the file that was looked at under that name: only then does the name go.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(path.c_str());
+}
+
+// Removes the abandoned new files of earlier writes of `target` (a writer killed between naming
+// its new file and the rename).
+void RemoveAbandonedSiblings(const std::string& target) {
+    const std::string prefix = SavingPrefix(target);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(FolderOf(target), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (const pid_t writer = WriterOf(name, prefix); writer != 0)
+            RemoveIfAbandoned(entry->path().string(), writer);
+    }
+}
 
 // Follows `path` through symbolic links to the file they finally name (which may not exist).
 // Sets `error` (ELOOP) when the chain does not end.
@@ -86,22 +152,6 @@ std::string FinalTarget(const std::string& path, int& error) {
     }
     error = ELOOP;
     return current;
-}
-
-// Removes files that an earlier write of `target` left behind when it was killed between naming
-// its new file and the rename. Only regular files of exactly that name pattern are touched.
-void RemoveStaleSiblings(const std::string& target) {
-    const std::string prefix = SavingPrefix(target);
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(FolderOf(target), error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError) && !entry->is_symlink(typeError))
-            ::unlink(entry->path().c_str());
-    }
 }
 
 int WriteAll(int fd, std::string_view data) {
@@ -144,6 +194,55 @@ std::string NameAnonymousFile(int fd, const std::string& folder, const std::stri
     return {};
 }
 
+// A new file in `folder` holding `data` with rights `mode`, flushed, under a fresh name
+// beginning with `prefix` (OwnSavingPrefix), locked by this writer until `File` is closed.
+struct TNewFile {
+    FileDescriptor File;
+    std::string Name; // empty when Error is set
+    int Error = 0;
+};
+
+TNewFile WriteNewFile(const std::string& folder, const std::string& prefix, std::string_view data,
+                      mode_t mode) {
+    TNewFile made;
+    // Unnamed while it is written; locked before it gets its name, so it is never seen unlocked.
+    made.File.reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (made.File.valid()) {
+        ::flock(made.File.get(), LOCK_EX | LOCK_NB);
+        made.Error = FillFile(made.File.get(), data, mode);
+        if (made.Error == 0)
+            made.Name = NameAnonymousFile(made.File.get(), folder, prefix, made.Error);
+        // Without /proc (or with a file system that cannot link it) the data go the named way.
+        if (made.Error != ENOENT && made.Error != EOPNOTSUPP && made.Error != EXDEV)
+            return made;
+        made.Error = 0;
+        made.File.reset(-1);
+    }
+    // Named from the start: its name carries this running process, so no other writer takes it
+    // for abandoned in the moment before the lock.
+    made.Name = folder + "/" + prefix + std::string(kRandomLength, 'X');
+    made.File.reset(::mkostemp(made.Name.data(), O_CLOEXEC));
+    if (!made.File.valid()) {
+        made.Error = errno;
+        made.Name.clear();
+        return made;
+    }
+    ::flock(made.File.get(), LOCK_EX | LOCK_NB);
+    made.Error = FillFile(made.File.get(), data, mode);
+    if (made.Error != 0) {
+        ::unlink(made.Name.c_str());
+        made.Name.clear();
+    }
+    return made;
+}
+
+// Makes a rename or a new name in `folder` durable; a failure here leaves a complete file either way.
+void SyncFolder(const std::string& folder) {
+    const FileDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderHandle.valid())
+        ::fsync(folderHandle.get());
+}
+
 } // namespace
 
 TOutcome WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode, LinkedPath linked) {
@@ -158,44 +257,34 @@ TOutcome WriteFileAtomically(const std::string& path, std::string_view data, mod
             mode = status.st_mode & 07777;
     }
     const std::string folder = FolderOf(target);
-    const std::string prefix = SavingPrefix(target);
-    RemoveStaleSiblings(target);
+    RemoveAbandonedSiblings(target);
 
-    std::string temporary;
-    int error = 0;
-    FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (file.valid()) {
-        error = FillFile(file.get(), data, mode);
-        if (error == 0)
-            temporary = NameAnonymousFile(file.get(), folder, prefix, error);
-        // Without /proc (or with a file system that cannot link it) the data goes the named way.
-        if (error == ENOENT || error == EOPNOTSUPP || error == EXDEV) {
-            error = 0;
-            file.reset(-1);
-        }
-    }
-    if (!file.valid() && error == 0) {
-        temporary = folder + "/" + prefix + std::string(kRandomLength, 'X');
-        file.reset(::mkostemp(temporary.data(), O_CLOEXEC));
-        if (!file.valid())
-            return WriteFailure(path, errno);
-        error = FillFile(file.get(), data, mode);
-    }
-    if (file.close() != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
+    TNewFile made = WriteNewFile(folder, OwnSavingPrefix(target), data, mode);
+    if (made.Error != 0)
+        return WriteFailure(path, made.Error);
+    // Renamed while still locked; the data are on the disk already (fsync reported any write
+    // error), so what close() says afterwards changes nothing.
+    if (::rename(made.Name.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(made.Name.c_str());
         return WriteFailure(path, error);
     }
-
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    FileDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderHandle.valid())
-        ::fsync(folderHandle.get());
+    made.File.reset(-1);
+    SyncFolder(folder);
     return TOutcome::Success();
+}
+
+int CreateFileExclusively(const std::string& path, std::string_view data, mode_t mode) {
+    const std::string folder = FolderOf(path);
+    TNewFile made = WriteNewFile(folder, OwnSavingPrefix(path), data, mode);
+    if (made.Error != 0)
+        return made.Error;
+    // link() never replaces: of several makers exactly one places its file.
+    const int error = ::link(made.Name.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(made.Name.c_str());
+    if (error == 0)
+        SyncFolder(folder);
+    return error;
 }
 
 } // namespace quillfox

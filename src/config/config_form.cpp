@@ -269,7 +269,8 @@ void TConfigForm::ShowProxyValues(const TProxy& proxy) {
     SetText(PPortEdit, proxy.Port);
     PAuthCheck->setChecked(proxy.Authenticate);
     SetText(PUserEdit, proxy.Username);
-    SetText(PPassEdit, proxy.Password);
+    // From here the password is also Qt's text in the field, which no guarded memory covers.
+    PPassEdit->setText(ToQString(proxy.Password.View()));
 }
 
 TProxy TConfigForm::ShownProxy() const {
@@ -280,7 +281,9 @@ TProxy TConfigForm::ShownProxy() const {
     proxy.Port = ToUtf8(PPortEdit->text());
     proxy.Authenticate = PAuthCheck->isChecked();
     proxy.Username = ToUtf8(PUserEdit->text());
-    proxy.Password = ToUtf8(PPassEdit->text());
+    QByteArray typed = PPassEdit->text().toUtf8();
+    proxy.Password = TSecretText(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+    WipeBytes(typed.data(), static_cast<std::size_t>(typed.size()));
     return proxy;
 }
 

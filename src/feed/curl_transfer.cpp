@@ -34,7 +34,7 @@ void ApplyProxy(CURL* handle, const TProxy& proxy) {
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
     if (proxy.Authenticate) {
         curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxy.Username.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy.Password.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy.Password.CString());
         curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     } else {
         curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, nullptr);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/secret_text.h"
+
 #include <string>
 
 namespace quillfox {
 
 // The proxy settings of feed requests and of the update download. The password is plain in
-// memory; the settings file keeps it protected.
+// guarded memory that core dumps leave out; the settings file keeps it protected.
 struct TProxy {
     bool Autodetect = false; // take Enabled, Address and Port from the desktop's proxy at start
     bool Enabled = false;    // requests go through the proxy
@@ -13,7 +15,7 @@ struct TProxy {
     std::string Port;        // proxy port, as text
     bool Authenticate = false;
     std::string Username;
-    std::string Password;
+    TSecretText Password;
 
     friend bool operator==(const TProxy&, const TProxy&) = default;
 };

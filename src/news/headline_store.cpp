@@ -1,5 +1,6 @@
 #include "news/headline_store.h"
 
+#include "common/private_folder.h"
 #include "news/sqlite_database.h"
 
 #include <algorithm>
@@ -107,25 +108,6 @@ bool IsDamage(int code) {
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-// Makes every missing level of `folder` with mode 0700 and holds the folder itself to 0700.
-// Empty on success, else the reason.
-std::string PrepareFolder(const std::string& folder) {
-    std::filesystem::path made;
-    for (const auto& part : std::filesystem::path(folder)) {
-        made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::generic_category().message(errno);
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0)
-        return std::generic_category().message(errno);
-    if (!S_ISDIR(status.st_mode))
-        return std::generic_category().message(ENOTDIR);
-    if ((status.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        return std::generic_category().message(errno);
-    return {};
-}
 
 // Makes the database file with mode 0600 when missing, and holds an existing one to 0600;
 // SQLite gives its journal files the same mode. Whatever fails here, opening reports.
@@ -343,7 +325,7 @@ HeadlineStore::~HeadlineStore() = default;
 
 HeadlineStore HeadlineStore::Open(const std::string& folder) {
     HeadlineStore store((std::filesystem::path(folder) / kHeadlineStoreFileName).string());
-    if (const std::string reason = PrepareFolder(folder); !reason.empty()) {
+    if (const std::string reason = MakePrivateFolder(folder); !reason.empty()) {
         store.KeepInMemory(reason);
         return store;
     }

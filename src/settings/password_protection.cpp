@@ -2,11 +2,14 @@
 
 #include "common/small_file.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
 #include <vector>
 
 namespace quillfox {
@@ -42,19 +45,54 @@ void KeepPrivate(const std::string& keyFile) {
     ::close(fd);
 }
 
-// This user's key; made and stored when there is none yet.
+// Removes a key file that cannot be used (not a regular file, the wrong size, unreadable), so
+// that a new one can take its place. Those who remove one hold a lock on the folder and look
+// again under it: a key that another program has just put in place is never removed, since a
+// key only ever appears by an exclusive link into a free name.
+void RemoveUnusableKey(const std::string& keyFile) {
+    struct stat status {};
+    if (::lstat(keyFile.c_str(), &status) != 0)
+        return;
+    const auto slash = keyFile.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : keyFile.substr(0, slash + 1);
+    const int folderHandle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderHandle < 0)
+        return;
+    ::flock(folderHandle, LOCK_EX);
+    if (std::optional<Key> key = ReadKey(keyFile))
+        sodium_memzero(key->data(), key->size());
+    else
+        ::unlink(keyFile.c_str());
+    ::close(folderHandle); // releases the lock
+}
+
+// This user's key; made when there is none yet. The key file is made exclusively (a whole file
+// linked into a free name), so when several programs make it at once exactly one key lands on
+// the disk, and the others read that one back: a password is only ever sealed with the key
+// the file holds.
 std::optional<Key> ReadOrMakeKey(const std::string& keyFile, TOutcome& result) {
-    if (std::optional<Key> key = ReadKey(keyFile)) {
-        KeepPrivate(keyFile);
-        return key;
+    int error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::optional<Key> key = ReadKey(keyFile)) {
+            KeepPrivate(keyFile);
+            return key;
+        }
+        RemoveUnusableKey(keyFile);
+        Key key(crypto_secretbox_KEYBYTES);
+        randombytes_buf(key.data(), key.size());
+        error = CreateFileExclusively(keyFile,
+                                      std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+                                      S_IRUSR | S_IWUSR);
+        if (error == 0)
+            return key;
+        sodium_memzero(key.data(), key.size());
+        if (error != EEXIST)
+            break;
+        // Another program made the key first: the next round reads it.
     }
-    Key key(crypto_secretbox_KEYBYTES);
-    randombytes_buf(key.data(), key.size());
-    result = WriteFileAtomically(
-        keyFile, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), S_IRUSR | S_IWUSR);
-    if (!result.Ok)
-        return std::nullopt;
-    return key;
+    result = TOutcome::Failure("Cannot write the file \"" + keyFile +
+                               "\": " + std::generic_category().message(error) + ".");
+    return std::nullopt;
 }
 
 // The bytes of a value of the sealed form; nothing for any other value.
@@ -105,7 +143,7 @@ TProtectedPassword ProtectPassword(std::string_view plain, const std::string& ke
     return protectedPassword;
 }
 
-std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
+std::optional<TSecretText> UnprotectPassword(std::string_view stored, const std::string& keyFile) {
     const std::optional<std::vector<unsigned char>> sealed = SealedBytes(stored);
     if (!sealed)
         return std::nullopt;
@@ -114,8 +152,9 @@ std::optional<std::string> UnprotectPassword(std::string_view stored, const std:
         return std::nullopt;
 
     const std::size_t boxLength = sealed->size() - crypto_secretbox_NONCEBYTES;
-    std::string plain(boxLength - crypto_secretbox_MACBYTES, '\0');
-    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+    // Opened straight into guarded memory.
+    TSecretText plain = TSecretText::OfSize(boxLength - crypto_secretbox_MACBYTES);
+    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.Data()),
                                                   sealed->data() + crypto_secretbox_NONCEBYTES, boxLength,
                                                   sealed->data(), key->data());
     sodium_memzero(key->data(), key->size());
@@ -127,11 +166,11 @@ std::optional<std::string> UnprotectPassword(std::string_view stored, const std:
 bool IsSealedForm(std::string_view stored) { return SealedBytes(stored).has_value(); }
 
 TOpenedPassword OpenStoredPassword(std::string_view stored, const std::string& keyFile) {
-    if (std::optional<std::string> plain = UnprotectPassword(stored, keyFile))
+    if (std::optional<TSecretText> plain = UnprotectPassword(stored, keyFile))
         return {std::move(*plain), false};
     if (IsSealedForm(stored))
-        return {"", true};
-    return {std::string(stored), false};
+        return {TSecretText(), true};
+    return {TSecretText(stored), false};
 }
 
 } // namespace quillfox

@@ -21,12 +21,13 @@ struct TProtectedPassword {
 };
 
 // The stored form of `plain`: empty for an empty password. Makes the key file when it is
-// missing or unusable; fails when it cannot be written.
+// missing or unusable; fails when it cannot be written. The key file is made once: of several
+// programs making it at the same time one key lands on the disk and all of them seal with it.
 TProtectedPassword ProtectPassword(std::string_view plain, const std::string& keyFile);
 
-// The password inside a stored value; nothing when the value is not Base64 of a box that opens
-// with this user's key.
-std::optional<std::string> UnprotectPassword(std::string_view stored, const std::string& keyFile);
+// The password inside a stored value, opened into guarded memory; nothing when the value is not Base64 of a
+// box that opens with this user's key.
+std::optional<TSecretText> UnprotectPassword(std::string_view stored, const std::string& keyFile);
 
 // True for a value of the sealed form: standard Base64 (padded, no other characters) of at
 // least a nonce and an authenticator. A password typed in plain text practically never is.

@@ -1,13 +1,12 @@
 #include "settings/settings_file.h"
 
+#include "common/private_folder.h"
 #include "common/program_texts.h"
 #include "common/shell_folders.h"
 #include "common/small_file.h"
 #include "feed/system_proxy.h"
 #include "settings/password_protection.h"
 #include "settings/settings_text.h"
-
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,14 +38,12 @@ std::string GetAppDataFolder() {
     const std::string base = GetShellFolder("AppData");
     if (base.empty())
         return {};
-    // Made with every level that is missing: a new account may not have its configuration
-    // folder yet.
-    const std::filesystem::path folder = base + ParentFolderName() + "/" + ProgramShortName();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
+    // Made with every level that is missing (a new account may not have its configuration
+    // folder yet), each for this user alone; the settings folder itself is held private.
+    const std::string folder = base + ParentFolderName() + "/" + ProgramShortName();
+    if (!MakePrivateFolder(folder).empty())
         return {};
-    return folder.string() + "/";
+    return folder + "/";
 }
 
 std::string SettingsFilePath(const std::string& executablePath) {
@@ -107,7 +104,7 @@ TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings
         // the real one comes back with its key and is never sealed anew as if it were empty.
         storedPassword = *oldStored;
     } else {
-        const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password, keyFile);
+        const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password.View(), keyFile);
         if (!password.Result.Ok)
             return password.Result;
         storedPassword = password.Stored;

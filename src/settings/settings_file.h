@@ -8,8 +8,9 @@
 namespace quillfox {
 
 // The program's settings folder with a trailing '/': the configuration folder, then
-// ParentFolderName, then ProgramShortName, each made one level at a time when missing. Empty
-// when the configuration folder is unknown or a level can neither be found nor made.
+// ParentFolderName, then ProgramShortName. Levels that are missing are made with mode 0700,
+// and the settings folder itself is held to 0700; folders the user already had keep their
+// mode. Empty when the configuration folder is unknown or a level can neither be found nor made.
 std::string GetAppDataFolder();
 
 // The settings file of the running program: GetAppDataFolder followed by SettingsFileName of

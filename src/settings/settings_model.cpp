@@ -44,6 +44,11 @@ struct TTextKey {
     TField<std::string> Field;
 };
 
+// The sealed password: opened on reading into guarded memory, sealed by the caller for writing.
+struct TSecretKey {
+    TField<TSecretText> Field;
+};
+
 // Boolean: written "1" or "0"; read as an integer, any value other than 0 is true.
 struct TBooleanKey {
     TField<bool> Field;
@@ -87,7 +92,7 @@ enum class KeyRule {
 struct TSettingKey {
     std::string_view Section; // kOwnSection stands for the program's short name
     std::string_view Name;
-    std::variant<TTextKey, TBooleanKey, TIntegerKey> Value;
+    std::variant<TTextKey, TSecretKey, TBooleanKey, TIntegerKey> Value;
     KeyRule Rule = KeyRule::Plain;
 };
 
@@ -111,7 +116,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {kProxy, "Authenticate", TBooleanKey{FieldAt<kProxyField, &TProxy::Authenticate>(), false},
      KeyRule::TypedProxy},
     {kProxy, "Username", TTextKey{FieldAt<kProxyField, &TProxy::Username>()}, KeyRule::TypedProxy},
-    {kProxy, "Password", TTextKey{FieldAt<kProxyField, &TProxy::Password>()}, KeyRule::SealedPassword},
+    {kProxy, "Password", TSecretKey{FieldAt<kProxyField, &TProxy::Password>()}, KeyRule::SealedPassword},
     {kMiscellaneous, "SelTopic",
      TIntegerKey{FieldAt<&TSettings::SelTopic>(), -1, ScreenAxis::None, -1, kTopicCount - 1}},
     {kMiscellaneous, "SelCountry",
@@ -202,6 +207,7 @@ TSettings DefaultSettings(TScreenSize screen) {
         std::visit(
             Overloaded{
                 [&](const TTextKey& text) { text.Field.Of(settings).clear(); },
+                [&](const TSecretKey& secret) { secret.Field.Of(settings) = TSecretText(); },
                 [&](const TBooleanKey& flag) { flag.Field.Of(settings) = flag.Default; },
                 [&](const TIntegerKey& number) { number.Field.Of(settings) = number.DefaultOn(screen); },
             },
@@ -219,26 +225,30 @@ TSettings ReadSettings(const SettingsLookup& lookup, const ProxyDetector& detect
         if (typedProxy && settings.ProxySettings.Autodetect)
             continue;
         const std::optional<std::string> stored = lookup(SectionName(key), key.Name);
-        std::visit(Overloaded{
-                       [&](const TTextKey& text) {
-                           std::string& value = text.Field.Of(settings);
-                           value = stored.value_or(std::string());
-                           if (key.Rule == KeyRule::SealedPassword && !value.empty() && openPassword) {
-                               TOpenedPassword opened = openPassword(value);
-                               value = std::move(opened.Plain);
-                               settings.PasswordUnopened = opened.Unopened;
-                           }
-                       },
-                       [&](const TBooleanKey& flag) {
-                           flag.Field.Of(settings) = ReadBooleanValue(stored, flag.Default);
-                       },
-                       [&](const TIntegerKey& number) {
-                           const std::int32_t fallback = number.DefaultOn(screen);
-                           const std::int32_t value = ReadIntegerValue(stored, fallback);
-                           number.Field.Of(settings) = number.InRange(value) ? value : fallback;
-                       },
-                   },
-                   key.Value);
+        std::visit(
+            Overloaded{
+                [&](const TTextKey& text) { text.Field.Of(settings) = stored.value_or(std::string()); },
+                [&](const TSecretKey& secret) {
+                    if (!stored || stored->empty())
+                        return;
+                    if (!openPassword) {
+                        secret.Field.Of(settings) = TSecretText(*stored);
+                        return;
+                    }
+                    TOpenedPassword opened = openPassword(*stored);
+                    secret.Field.Of(settings) = std::move(opened.Plain);
+                    settings.PasswordUnopened = opened.Unopened;
+                },
+                [&](const TBooleanKey& flag) {
+                    flag.Field.Of(settings) = ReadBooleanValue(stored, flag.Default);
+                },
+                [&](const TIntegerKey& number) {
+                    const std::int32_t fallback = number.DefaultOn(screen);
+                    const std::int32_t value = ReadIntegerValue(stored, fallback);
+                    number.Field.Of(settings) = number.InRange(value) ? value : fallback;
+                },
+            },
+            key.Value);
     }
     if (settings.ProxySettings.Autodetect)
         TakeDetectedProxy(settings.ProxySettings, detectProxy ? detectProxy() : TDetectedProxy{});
@@ -249,21 +259,21 @@ std::vector<TSettingsEntry> SettingsEntries(const TSettings& settings, const std
     std::vector<TSettingsEntry> entries;
     entries.reserve(std::size(kSettingKeys));
     for (const TSettingKey& key : kSettingKeys) {
-        std::string value = std::visit(
-            Overloaded{
-                [&](const TTextKey& text) {
-                    if (key.Rule == KeyRule::FileVersion)
-                        return std::string(ProgramBuild);
-                    return SingleLine(key.Rule == KeyRule::SealedPassword ? protectedPassword
-                                                                          : text.Field.OfConst(settings));
-                },
-                [&](const TBooleanKey& flag) { return BooleanText(flag.Field.OfConst(settings)); },
-                [&](const TIntegerKey& number) {
-                    const std::int32_t value = number.Field.OfConst(settings);
-                    return std::to_string(number.InRange(value) ? value : number.Default);
-                },
-            },
-            key.Value);
+        std::string value =
+            std::visit(Overloaded{
+                           [&](const TTextKey& text) {
+                               if (key.Rule == KeyRule::FileVersion)
+                                   return std::string(ProgramBuild);
+                               return SingleLine(text.Field.OfConst(settings));
+                           },
+                           [&](const TSecretKey&) { return SingleLine(protectedPassword); },
+                           [&](const TBooleanKey& flag) { return BooleanText(flag.Field.OfConst(settings)); },
+                           [&](const TIntegerKey& number) {
+                               const std::int32_t value = number.Field.OfConst(settings);
+                               return std::to_string(number.InRange(value) ? value : number.Default);
+                           },
+                       },
+                       key.Value);
         entries.push_back({SectionName(key), std::string(key.Name), std::move(value)});
     }
     return entries;

@@ -27,7 +27,7 @@ using SettingsLookup =
 
 // What a stored Password value gives.
 struct TOpenedPassword {
-    std::string Plain; // the password to use
+    TSecretText Plain; // the password to use
     // The value is well-formed sealed data that this user's key does not open (the key file is
     // lost, unreadable or another one): Plain is then empty, never the sealed text itself.
     bool Unopened = false;

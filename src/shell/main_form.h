@@ -105,8 +105,6 @@ private:
     void MinimizeBtClick();
 
     void Startup();
-    // Moves the window to its stored place, onto a screen when that place is on none.
-    void PlaceStoredOrigin();
     void StartTimerTimer();
     void FormCloseQuery();
     // Writes all settings with the main window's bounds as they are now, also while it hides in

@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/screen_areas.h"
 #include "common/support.h"
 #include "common/window_system.h"
 #include "config/open_address.h"
@@ -14,10 +15,10 @@
 #include "shell/desktop_tray.h"
 #include "shell/headline_news.h"
 #include "shell/main_form.h"
-#include "shell/window_placement.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
+#include "viewer/descrip_form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -63,13 +64,36 @@ void TMainForm::Startup() {
     // The settings' notice has rebuilt the topic selector for the edition read (ApplySettings).
     OpenHeadlineStore();
 
-    // A stored place that leaves the title bar on no screen (a screen that is gone) is moved
-    // onto the primary screen, so the window can always be reached and dragged. Where the window
-    // system places windows itself (Wayland), only the size is restored.
-    const TWindowPositions bounds = settings.WindowPositions;
-    resize(std::max(bounds.MainW, minimumWidth()), std::max(bounds.MainH, minimumHeight()));
-    if (ProgramPlacesWindows())
-        PlaceStoredOrigin();
+    // Stored bounds are fitted to the screens before anything uses them: a window never opens
+    // larger than its screen's available area, nor with its title bar on no screen, and bounds
+    // far beyond the screen are not kept or written back. Where the window system places
+    // windows itself (Wayland), the program never learns where they are: only the sizes are
+    // fitted and applied, and the stored places stay as they were.
+    const std::vector<TScreenArea> screens = CurrentScreenAreas();
+    const bool placesWindows = ProgramPlacesWindows();
+    settings_->Change([&](TSettings& stored) {
+        TWindowPositions& positions = stored.WindowPositions;
+        const TWindowBounds main =
+            FitWindowBounds({positions.MainX, positions.MainY, positions.MainW, positions.MainH},
+                            {minimumWidth(), minimumHeight(), TopPanel->height()}, screens);
+        const TWindowBounds descr =
+            FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
+                            TDescripForm::Limits(), screens);
+        if (placesWindows) {
+            positions.MainX = main.Left;
+            positions.MainY = main.Top;
+            positions.DescrX = descr.Left;
+            positions.DescrY = descr.Top;
+        }
+        positions.MainW = main.Width;
+        positions.MainH = main.Height;
+        positions.DescrW = descr.Width;
+        positions.DescrH = descr.Height;
+    });
+    const TWindowPositions& bounds = Settings().WindowPositions;
+    resize(bounds.MainW, bounds.MainH);
+    if (placesWindows)
+        move(bounds.MainX, bounds.MainY);
 
     if (IsFirstRun(Settings().Version))
         FirstRun = 1;
@@ -86,22 +110,6 @@ void TMainForm::Startup() {
     }
     StartTimer->start();
     FeedList->setFocus();
-}
-
-void TMainForm::PlaceStoredOrigin() {
-    const TWindowPositions& bounds = Settings().WindowPositions;
-    std::vector<ScreenRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->geometry();
-        screens.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    WindowOrigin origin{bounds.MainX, bounds.MainY};
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        origin = PlaceOnScreens(bounds.MainX, bounds.MainY, width(), TopPanel->height(), screens,
-                                {area.x(), area.y(), area.width(), area.height()});
-    }
-    move(origin.left, origin.top);
 }
 
 void TMainForm::StartTimerTimer() {

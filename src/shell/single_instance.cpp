@@ -2,13 +2,19 @@
 
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "settings/settings_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,17 +84,24 @@ std::optional<OpenRequest> OpenRequest::FromMessage(const QByteArray& line) {
     return request;
 }
 
-SingleInstance::SingleInstance(QString folder, QObject* parent)
-    : QObject(parent), folder_(folder.isEmpty() ? UserRuntimeFolder() : std::move(folder)) {}
+SingleInstance::SingleInstance(QString folder, QString settingsFolder, QObject* parent)
+    : QObject(parent), folder_(folder.isEmpty() ? UserRuntimeFolder() : std::move(folder)),
+      settingsFolder_(settingsFolder.isEmpty() ? ToQString(GetAppDataFolder()) : std::move(settingsFolder)) {}
 
 SingleInstance::~SingleInstance() {
     if (server_)
         server_->close();
+    if (settingsLock_ >= 0)
+        ::close(settingsLock_);
 }
 
 QString SingleInstance::lockFilePath() const {
     return folder_ + "/" + ToQString(ProgramShortName()).toLower() + "-" + QString::number(::getuid()) +
            ".lock";
+}
+
+QString SingleInstance::settingsLockFilePath() const {
+    return QDir(settingsFolder_).filePath(ToQString(ProgramShortName()).toLower() + ".lock");
 }
 
 QString SingleInstance::socketPath() const {
@@ -108,6 +121,10 @@ SingleInstance::Role SingleInstance::Start(const OpenRequest& request) {
         NotifyRunningInstance(request);
         return Role::Second;
     }
+    if (!LockSettingsFolder()) {
+        lock_->unlock();
+        return Role::Second;
+    }
 
     // We own the lock, so a socket file left behind by a crashed instance can go.
     QLocalServer::removeServer(socketPath());
@@ -119,6 +136,25 @@ SingleInstance::Role SingleInstance::Start(const OpenRequest& request) {
         server_.reset();
     }
     return Role::First;
+}
+
+bool SingleInstance::LockSettingsFolder() {
+    // Without a settings folder there is no settings file to share, and a lock file that cannot
+    // be opened (an unwritable folder, a link in its place) guards nothing: the program starts
+    // as it would without this lock, and its saves report what is wrong.
+    if (settingsFolder_.isEmpty())
+        return true;
+    const int fd = ::open(QFile::encodeName(settingsLockFilePath()).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !taken;
+    }
+    settingsLock_ = fd;
+    return true;
 }
 
 void SingleInstance::AcceptConnections() {

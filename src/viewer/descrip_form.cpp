@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "common/screen_areas.h"
 #include "common/window_system.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
@@ -511,13 +512,16 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore
         return form;
     }
     form = new TDescripForm(settings, owner);
+    // Fitted again: the screens may have changed since the bounds were read.
     const TWindowPositions& positions = settings.Value().WindowPositions;
-    const QSize size(std::max(TDescripForm::MinClientWidth, positions.DescrW),
-                     std::max(TDescripForm::MinClientHeight, positions.DescrH));
+    const TWindowBounds bounds =
+        FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
+                        TDescripForm::Limits(), CurrentScreenAreas());
+    // Where the window system places windows (Wayland), only the size is the program's to give.
     if (ProgramPlacesWindows())
-        form->setGeometry(QRect(QPoint(positions.DescrX, positions.DescrY), size));
+        form->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     else
-        form->resize(size);
+        form->resize(bounds.Width, bounds.Height);
     form->show();
     return form;
 }

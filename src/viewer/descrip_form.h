@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/file_dialog.h"
+#include "common/window_placement.h"
 #include "controls/title_bar.h"
 #include "feed/proxy.h"
 #include "settings/window_positions.h"
@@ -45,6 +46,8 @@ class TDescripForm : public QWidget {
 public:
     static constexpr int MinClientWidth = 350;
     static constexpr int MinClientHeight = 240;
+    // What the window asks of its stored bounds (FitWindowBounds).
+    static constexpr TWindowLimits Limits() { return {MinClientWidth, MinClientHeight, TTitleBar::Height}; }
 
     TDescripForm(const TSettingsStore& settings, QWidget* owner);
     ~TDescripForm() override;

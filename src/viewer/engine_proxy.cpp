@@ -48,7 +48,7 @@ bool AnswerProxyAuthentication(const TProxy& proxy, const QString& proxyHost, QA
         return false;
     }
     authenticator->setUser(ToQString(proxy.Username));
-    authenticator->setPassword(ToQString(proxy.Password));
+    authenticator->setPassword(ToQString(proxy.Password.View()));
     return true;
 }
 

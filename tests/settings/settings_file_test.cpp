@@ -3,11 +3,14 @@
 #include "common/program_texts.h"
 #include "settings/password_protection.h"
 #include "settings/settings_store.h"
+#include "support/dump_exclusion.h"
 #include "support/xdg_home.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace quillfox {
 namespace {
@@ -43,6 +47,14 @@ mode_t ModeOf(const fs::path& path) {
     struct stat status {};
     ::stat(path.c_str(), &status);
     return status.st_mode & 07777;
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Permission checks apply to this thread even when it runs as root: the override of file access
@@ -101,6 +113,35 @@ TEST_F(SettingsFileTest, AMissingConfigurationFolderIsMadeToo) {
     EXPECT_EQ(GetAppDataFolder(), expected.string() + "/");
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+}
+
+// Folders the program makes for its settings are for this user alone; folders the user already
+// had keep their mode, except the program's own settings folder.
+TEST_F(SettingsFileTest, SettingsFoldersAreMadePrivateAndTheUsersOwnKeepTheirMode) {
+    const fs::path parent = home_.configHome() / "QuillfoxLabs";
+    const fs::path own = parent / "Quillfox";
+    struct Case {
+        const char* name;
+        std::vector<fs::path> existing; // made beforehand with mode 0755
+        mode_t configMode, parentMode, ownMode;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, 0700, 0700, 0700},
+        {"configuration folder there", {home_.configHome()}, 0755, 0700, 0700},
+        {"parent there", {home_.configHome(), parent}, 0755, 0755, 0700},
+        {"settings folder there", {home_.configHome(), parent, own}, 0755, 0755, 0700},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home_.configHome());
+        for (const fs::path& folder : c.existing) {
+            fs::create_directory(folder);
+            fs::permissions(folder, static_cast<fs::perms>(0755));
+        }
+        EXPECT_EQ(GetAppDataFolder(), own.string() + "/") << c.name;
+        EXPECT_EQ(ModeOf(home_.configHome()), c.configMode) << c.name;
+        EXPECT_EQ(ModeOf(parent), c.parentMode) << c.name;
+        EXPECT_EQ(ModeOf(own), c.ownMode) << c.name;
+    }
 }
 
 TEST_F(SettingsFileTest, NoSettingsFolderMeansNoFileAnywhere) {
@@ -193,6 +234,7 @@ TEST_F(SettingsFileTest, PlainTextPasswordIsReadAndWrittenBackProtected) {
                     "Password=open sesame\n");
     const TSettings settings = Load();
     EXPECT_EQ(settings.ProxySettings.Password, "open sesame");
+    EXPECT_TRUE(test::LeftOutOfCoreDumps(settings.ProxySettings.Password));
     ASSERT_TRUE(SaveSettings(file_, settings).Ok);
 
     const std::string text = ReadAll(file_);
@@ -349,6 +391,7 @@ TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) 
         WriteAll(keyFile, key);
         const TSettings restored = Load();
         EXPECT_EQ(restored.ProxySettings.Password, "secret");
+        EXPECT_TRUE(test::LeftOutOfCoreDumps(restored.ProxySettings.Password)); // opened into guarded memory
         EXPECT_FALSE(restored.PasswordUnopened);
     }
 
@@ -360,6 +403,54 @@ TEST_F(SettingsFileTest, ASealedPasswordThatCannotBeOpenedIsKeptAndUsedAsEmpty) 
     ASSERT_TRUE(SaveSettings(file_, loaded).Ok);
     EXPECT_EQ(Load().ProxySettings.Password, "fresh");
     EXPECT_FALSE(Load().PasswordUnopened);
+}
+
+// Programs that seal a password at the same moment, with no key file yet (or an unusable one),
+// all seal with the one key that lands on the disk: every sealed value opens with it.
+TEST_F(SettingsFileTest, KeyMadeByProgramsAtOnceOpensEverySealedPassword) {
+    constexpr int kPrograms = 4;
+    constexpr int kRounds = 40;
+    const std::string keyFile = PasswordKeyFile(file_);
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(keyFile);
+        if (round % 2 == 1)
+            WriteAll(keyFile, "short"); // unusable: each program wants to replace it
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<std::pair<pid_t, int>> programs;
+        for (int program = 0; program < kPrograms; ++program) {
+            int answer[2];
+            ASSERT_EQ(::pipe(answer), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char byte = 0;
+                (void)!::read(start[0], &byte, 1); // all start together when the pipe closes
+                const TProtectedPassword sealed = ProtectPassword("pw-" + std::to_string(program), keyFile);
+                const std::string record =
+                    sealed.Result.Ok ? sealed.Stored : "failed: " + sealed.Result.Message;
+                (void)!::write(answer[1], record.data(), record.size()); // one record, one write
+                ::_exit(0);
+            }
+            ::close(answer[1]);
+            programs.emplace_back(child, answer[0]);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (int program = 0; program < kPrograms; ++program) {
+            const auto [child, answer] = programs[static_cast<std::size_t>(program)];
+            ::waitpid(child, nullptr, 0);
+            char buffer[512];
+            const ssize_t length = ::read(answer, buffer, sizeof buffer);
+            ::close(answer);
+            const std::string stored(buffer, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+            EXPECT_EQ(UnprotectPassword(stored, keyFile), "pw-" + std::to_string(program))
+                << "round " << round << ": " << stored;
+        }
+        EXPECT_EQ(ModeOf(keyFile), 0600u);
+    }
+    EXPECT_EQ(NamesIn(fs::path(file_).parent_path()), std::vector<std::string>{"password.key"});
 }
 
 // A link in place of the key file is neither read nor followed: the new key replaces the link,
@@ -402,29 +493,138 @@ TEST_F(SettingsFileTest, TheFirstOccurrenceOfAKeyOrSectionWinsAndASaveKeepsOnlyI
     EXPECT_EQ(Load(), settings);
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+// A process id that no longer runs: a child that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
-TEST_F(SettingsFileTest, StaleFilesOfAnEarlierSaveAreRemovedAndNothingElse) {
-    const fs::path folder = fs::path(file_).parent_path();
-    const std::vector<std::string> others = {".quillfox.ini.saving-", ".quillfox.ini.saving-1234567",
-                                             "quillfox.ini.backup", "quillfox.ini.saving-AbC123"};
-    for (const std::string& name : others)
-        WriteAll(folder / name, "someone's file");
-    WriteAll(folder / ".quillfox.ini.saving-AbC123", "Password=sealed");
-    fs::create_directory(folder / ".quillfox.ini.saving-Dir123");
-    ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok);
+// A process that holds a lock (flock) on `path` until the object goes, as a writer on another
+// machine sharing the folder would.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            std::abort();
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(release_[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            ::flock(fd, LOCK_EX);
+            char byte = 0;
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() {
+        ::close(release_[1]);
+        ::close(release_[0]);
+        ::waitpid(child_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
 
-    std::vector<std::string> expected = others;
-    expected.emplace_back(".quillfox.ini.saving-Dir123");
-    expected.emplace_back("quillfox.ini");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesIn(folder), expected);
+private:
+    int release_[2]{};
+    pid_t child_ = 0;
+};
+
+// A save removes a new file of an earlier save only when it is provably abandoned (its writer
+// no longer runs and nobody holds its lock, a regular file of this user with one name), and
+// never anything else: beside the settings file, and beside the target of a linked one.
+TEST_F(SettingsFileTest, OnlyAbandonedFilesOfEarlierSavesAreRemoved) {
+    test::TempDir elsewhere;
+    const fs::path settingsFolder = fs::path(file_).parent_path();
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getppid());
+    for (const bool linked : {false, true}) {
+        const fs::path folder = linked ? elsewhere.path() : settingsFolder;
+        const std::string base = linked ? "shared.ini" : "quillfox.ini";
+        if (linked) {
+            fs::remove(file_);
+            fs::create_symlink(folder / base, file_);
+        }
+        const std::string prefix = "." + base + ".saving-";
+        const std::string abandoned = prefix + ended + "-AbC123";
+        const std::string locked = prefix + ended + "-Lck123";
+        const std::vector<std::string> kept = {
+            prefix,                       // no writer, no random part
+            prefix + "AbC123",            // the names of earlier builds carry no writer
+            prefix + ended + "-AbC12",    // a random part of another length
+            prefix + ended + "-AbC12!",   // or of other characters
+            prefix + running + "-AbC123", // its writer still runs
+            prefix + "0-AbC123",          // no process
+            prefix + ended + "-Dir123",   // a folder
+            prefix + ended + "-Lnk123",   // a link
+            prefix + ended + "-Two123",   // a file with a second name
+            prefix + ended + "-Own123",   // another user's file
+            locked,                       // someone holds its lock
+            base + ".backup",
+        };
+        for (const std::string& name : kept)
+            WriteAll(folder / name, "someone's file");
+        fs::remove(folder / (prefix + ended + "-Dir123"));
+        fs::create_directory(folder / (prefix + ended + "-Dir123"));
+        fs::remove(folder / (prefix + ended + "-Lnk123"));
+        fs::create_symlink(folder / (prefix + running + "-AbC123"), folder / (prefix + ended + "-Lnk123"));
+        fs::create_hard_link(folder / (prefix + ended + "-Two123"), folder / "second-name");
+        ASSERT_EQ(::chown((folder / (prefix + ended + "-Own123")).c_str(), 65534, 65534), 0);
+        WriteAll(folder / abandoned, "Password=sealed");
+
+        {
+            const LockHolder holder(folder / locked);
+            ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok) << linked;
+        }
+        std::vector<std::string> expected = kept;
+        expected.emplace_back(base);
+        expected.emplace_back("second-name");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder), expected) << linked;
+
+        // Once its lock is free, the file of the writer that ended goes too.
+        ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok) << linked;
+        EXPECT_FALSE(fs::exists(folder / locked)) << linked;
+    }
+}
+
+// Two programs saving the same settings file side by side (the same home on two machines, or a
+// tool beside the reader) never remove each other's new files: every save succeeds.
+TEST_F(SettingsFileTest, WritersSideBySideAllSucceed) {
+    constexpr int kWriters = 3;
+    constexpr int kSaves = 300;
+    TSettings settings = DefaultSettings(kScreen);
+    settings.DateShown = std::string(4000, 'd');
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                settings.SelTopic = i % 9;
+                failures += SaveSettings(file_, settings).Ok ? 0 : 1;
+            }
+            ::_exit(std::min(failures, 100));
+        }
+        writers.push_back(child);
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one writer";
+    }
+    EXPECT_EQ(NamesIn(fs::path(file_).parent_path()), std::vector<std::string>{"quillfox.ini"});
+    EXPECT_EQ(Load().DateShown, settings.DateShown);
 }
 
 // A save killed at any moment leaves the old or the new file whole, and nothing beside it that

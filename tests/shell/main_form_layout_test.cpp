@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -69,6 +71,29 @@ private Q_SLOTS:
         QVERIFY(!Control<QLineEdit>(form, "SearchEdit")->isEnabled());
         QVERIFY(!Control<QToolButton>(form, "RefreshBt")->isEnabled());
         QVERIFY(waitPanel->isHidden());
+    }
+
+    // Stored bounds far beyond the screen (the largest 32-bit values) open a window within the
+    // screen's available area, and are not written back.
+    void storedBoundsBeyondTheScreenAreFitted() {
+        test::RequestsToClosedPort();
+        test::WriteMainFormSettings(
+            "[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\n"
+            "MainX=2147483647\nMainY=2147483647\nMainW=2147483647\nMainH=2147483647\n"
+            "DescrX=2147483647\nDescrY=-2147483648\nDescrW=2147483647\nDescrH=2147483647\n");
+        auto form = std::make_unique<TMainForm>();
+        form->Start();
+        QTRY_VERIFY(form->isVisible());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(available.contains(form->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(form->x())
+                                                                      .arg(form->y())
+                                                                      .arg(form->width())
+                                                                      .arg(form->height())));
+        form->close();
+        const TWindowPositions saved = test::ReadMainFormSettings().WindowPositions;
+        QCOMPARE(QRect(saved.MainX, saved.MainY, saved.MainW, saved.MainH), form->geometry());
+        QVERIFY(available.contains(QRect(saved.DescrX, saved.DescrY, saved.DescrW, saved.DescrH)));
     }
 
     // Widening by 100 pixels widens the title column by 100 and keeps the wait panel centred.

@@ -1,6 +1,7 @@
 #include "shell/single_instance.h"
 #include "support/xdg_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -157,6 +158,34 @@ TEST(OpenRequestTest, OnlyWellFormedRequestsAreRead) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->activationToken, both.activationToken);
     EXPECT_EQ(read->startupId, both.startupId);
+}
+
+// Two sessions with one home (two logins, or two machines sharing the home) have different
+// runtime folders; they still never run two programs on one settings folder. A start that finds
+// the settings folder held ends like a second start; once the holder is gone, even killed, the
+// next start runs.
+TEST_F(SingleInstanceTest, OneInstancePerSettingsFolderAcrossRuntimeFolders) {
+    const QString otherRuntime = QString::fromStdString((home_.home() / "other-runtime").string());
+    const QStringList otherSession = {"XDG_RUNTIME_DIR=" + otherRuntime};
+    QDir().mkpath(otherRuntime);
+    QFile::setPermissions(otherRuntime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        Instance first;
+        ASSERT_EQ(first.NextLine(), "first");
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(
+            (home_.configHome() / "QuillfoxLabs" / "Quillfox" / "quillfox.lock").string())));
+
+        Instance elsewhere({}, otherSession);
+        EXPECT_EQ(elsewhere.NextLine(), "second");
+        EXPECT_EQ(elsewhere.ExitCode(), 2);
+        first.Crash();
+    }
+    Instance next({}, otherSession);
+    EXPECT_EQ(next.NextLine(), "first");
+    Instance second;
+    EXPECT_EQ(second.NextLine(), "second");
+    EXPECT_EQ(second.ExitCode(), 2);
 }
 
 TEST_F(SingleInstanceTest, AnUnusableLockFolderIsReported) {

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -562,6 +563,15 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QCOMPARE(form->size(), QSize(350, 240));
+        QTest::keyClick(form, Qt::Key_Escape);
+        QTRY_VERIFY(program.form.isNull());
+
+        // Stored bounds far beyond the screen open the window within its available area.
+        program.Place({120, 120, 380, 250, 2147483647, 2147483647, 2147483647, 2147483647});
+        form = program.Open();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
         QTest::keyClick(form, Qt::Key_Escape);
         QTRY_VERIFY(program.form.isNull());
     }
