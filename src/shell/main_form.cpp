@@ -15,6 +15,7 @@
 #include "shell/button_glyphs.h"
 #include "shell/desktop_tray.h"
 #include "shell/feed_reader.h"
+#include "shell/topic_selector.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
@@ -117,6 +118,7 @@ void TMainForm::CreateControls() {
     CreateWaitPanel();
     CreateTrayIcon();
     ConnectControls();
+    CreateRequestControls();
     ShowSearchRow(false);
 }
 
@@ -174,7 +176,8 @@ void TMainForm::CreateBottomBar() {
     DownBt->setCheckable(true);
     DownBt->setGeometry(3, 3, 22, 21);
     DownBt->setIcon(SearchGlyph());
-    TopicCombo = new QComboBox(BottomPanel);
+    topicSelector_ = new TopicSelector(BottomPanel);
+    TopicCombo = topicSelector_;
     TopicCombo->setObjectName("TopicCombo");
     TopicCombo->setGeometry(31, 2, 175, 22);
     TopicCombo->setIconSize(QSize(16, 16));
@@ -252,7 +255,7 @@ void TMainForm::CreateTrayIcon() {
 
 void TMainForm::ConnectControls() {
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
-    connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboSelect);
+    connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboActivated);
     connect(RefreshBt, &QToolButton::clicked, this, &TMainForm::TopicComboSelect);
     connect(ShowItemBt, &QToolButton::clicked, this, &TMainForm::ShowItemBtClick);
     connect(OrbisBt, &QToolButton::clicked, this, &TMainForm::OrbisBtClick);

@@ -80,6 +80,7 @@ void TMainForm::EndFeedChain() {
     RefreshBt->setEnabled(true);
     ProgressBar->SetPosition(0);
     ShowWaitText(QString());
+    EndCancelableRequest();
 }
 
 void TMainForm::FeedDownload(qintptr topicIndex) {
@@ -89,6 +90,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     feedReader_->Abandon();
     XMLDoc.reset();
     headlines_.reset();
+    BeginCancelableRequest();
     FeedList->clear();
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);
