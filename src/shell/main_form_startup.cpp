@@ -17,6 +17,7 @@
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
+#include "viewer/descrip_form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -190,6 +191,10 @@ void TMainForm::FormCloseQuery() {
         httpCli_->Abort();
     Downloading = false;
     updateController_->StopUpdateCheck();
+    // An open description window closes as its own close button would close it, so the settings
+    // keep where the user left it.
+    if (!DescripForm.isNull() && !DescripForm->isHidden())
+        DescripForm->close();
     SaveCurrentSettings();
 }
 

@@ -551,6 +551,23 @@ private Q_SLOTS:
         QCOMPARE(feedRequests_.load(), 2);
     }
 
+    // Quitting with the description window open keeps its place and size, as its own close
+    // does.
+    void quittingKeepsTheOpenDescriptionWindowsBounds() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\nDescrX=40\n"
+                      "DescrY=30\nDescrW=400\nDescrH=300\n");
+        auto form = StartedWindow();
+        QTest::mouseClick(Control<QToolButton>(*form, "AboutBt"), Qt::LeftButton);
+        TDescripForm* descrip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((descrip = form->findChild<TDescripForm*>()) != nullptr, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(descrip));
+        descrip->setGeometry(415, 280, 420, 310);
+        QTRY_COMPARE(descrip->geometry(), QRect(415, 280, 420, 310));
+        form->close();
+        const TWindowPositions kept = test::ReadMainFormSettings().WindowPositions;
+        QCOMPARE(QRect(kept.DescrX, kept.DescrY, kept.DescrW, kept.DescrH), QRect(415, 280, 420, 310));
+    }
+
     // Closing while a download runs aborts it and still writes the settings.
     void closingDuringADownload() {
         server_->server().Get("/stall", [](const httplib::Request&, httplib::Response& response) {
