@@ -275,14 +275,23 @@ void TConfigForm::TopicComboSelect(int index) { Q_EMIT TopicPicked(index - 1); }
 
 void TConfigForm::CountryComboSelect(int index) { Q_EMIT CountryPicked(index); }
 
-// A shortcut that cannot be written or removed is not reported; the box keeps the user's
-// state, and the next opening of the window shows what the disk holds.
+// A shortcut that cannot be written or removed is reported, and the box shows what the disk
+// holds, as the next opening of the window would.
 void TConfigForm::DeskshortCheckClick(bool checked) {
-    (void)SetShortcut(kDesktopFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    SwitchShortcut(DeskshortCheck, kDesktopFolder, checked);
 }
 
 void TConfigForm::StartshortCheckClick(bool checked) {
-    (void)SetShortcut(kMenuFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    SwitchShortcut(StartshortCheck, kMenuFolder, checked);
+}
+
+void TConfigForm::SwitchShortcut(QCheckBox* box, const char* shellFolderName, bool checked) {
+    const TOutcome switched =
+        SetShortcut(shellFolderName, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    if (switched.Ok)
+        return;
+    box->setChecked(ShortcutExists(shellFolderName));
+    ShowFailure(this, switched);
 }
 
 void TConfigForm::LaunchWinCheckClick(bool checked) {

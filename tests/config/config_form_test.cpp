@@ -402,6 +402,31 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(home.desktop() / "Quillfox.desktop"), std::string("[Desktop Entry]\n"));
     }
 
+    // Without a desktop folder the desktop box says so and shows what the disk holds; the
+    // menu box makes its missing folder.
+    void aMissingDesktopFolderIsReportedAndTheBoxShowsTheDisk() {
+        test::XdgHome home;
+        fs::remove_all(home.dataHome());
+        test::AnsweringMessageBoxes boxes;
+        Owner owner;
+        OpenForm form(owner);
+        QVERIFY(form.exposed);
+        auto* desktop = Control<QCheckBox>(*form, "DeskshortCheck");
+        QTest::mouseClick(desktop, Qt::LeftButton);
+        QVERIFY(!desktop->isChecked());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Error);
+        QVERIFY2(boxes.shown[0].text.contains(QString::fromStdString(home.desktop().string())),
+                 qPrintable(boxes.shown[0].text));
+        QVERIFY(!fs::exists(home.desktop()));
+
+        auto* menu = Control<QCheckBox>(*form, "StartshortCheck");
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(menu->isChecked());
+        QVERIFY(fs::exists(home.dataHome() / "applications" / "Quillfox.desktop"));
+        QCOMPARE(boxes.shown.size(), 1);
+    }
+
     void anUnwritableAutostartFolderGivesAnErrorBoxAndTheBoxKeepsTheUsersState() {
         test::XdgHome home;
         std::ofstream(home.configHome() / "autostart") << "a file where the folder belongs";
