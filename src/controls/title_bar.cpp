@@ -1,6 +1,7 @@
 #include "controls/title_bar.h"
 
 #include "common/gradient_image.h"
+#include "common/message_box.h"
 #include "controls/region_bt.h"
 #include "controls/region_bt_pictures.h"
 #include "controls/window_colors.h"
@@ -35,6 +36,8 @@ TTitleBar::TTitleBar(const QString& caption, QWidget* window) : QFrame(window) {
     caption_->adjustSize();
     setAccessibleName(tr("Title bar"));
     setGeometry(0, 0, window != nullptr ? window->width() : 0, Height);
+    if (window != nullptr)
+        window->setProperty(kOwnTitleBarHeightProperty, Height);
 }
 
 TTitleBar::~TTitleBar() = default;
