@@ -299,7 +299,7 @@ private Q_SLOTS:
 
     void generatedPagesRunNoScriptWhateverHappenedBefore() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const std::string description =
@@ -361,7 +361,7 @@ private Q_SLOTS:
 
     void generatedPagesReachOnlyPublicAddresses() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const std::string loopback = "http://127.0.0.1:" + std::to_string(private_.port());
@@ -446,7 +446,7 @@ private Q_SLOTS:
 
     void aDescriptionOfMegabytesShows() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 500, 400};
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
         TDescripForm* form = program.Open();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         std::string description = "<p>";
@@ -713,13 +713,13 @@ private Q_SLOTS:
         const std::filesystem::path newsTxt = folder.path() / "news.txt";
 
         dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 1};
-        form->SaveBtClick();
+        Control<QToolButton>(*form, "SaveBt")->click();
         QTRY_COMPARE(ReadFile(newsHtm), saved);
         QCOMPARE(dialogs.offers.back().offered.FileName, QString());
         QCOMPARE(dialogs.offers.back().offered.FilterIndex, 1);
 
         dialogs.answer = TSaveChoice{QString::fromStdString(news.string()), 2};
-        form->SaveBtClick();
+        Control<QToolButton>(*form, "SaveBt")->click();
         QTRY_COMPARE(ReadFile(newsTxt),
                      std::string("Gr\xC3\xBC\xC3\x9F"
                                  "e & \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\njs"));
@@ -738,7 +738,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(ReadFile(newsHtm), std::string("precious"));
         boxes.QueueAnswer(MessageAnswer::Yes);
-        form->SaveBtClick();
+        Control<QToolButton>(*form, "SaveBt")->click();
         QTRY_COMPARE(ReadFile(newsHtm), saved);
 
         // A file that cannot be created gives an error naming it and the reason.
@@ -859,7 +859,7 @@ private Q_SLOTS:
 
     void itemPagesResolveRelativeLinksAndLoadNoFrames() {
         TTestProgram program;
-        program.positions = {120, 120, 380, 250, 20, 20, 600, 500};
+        program.Place({120, 120, 380, 250, 20, 20, 600, 500});
         const QString frame = QString::fromStdString(Public("/frame"));
         // A relative item link: links resolve against the channel's link.
         const std::string description =
@@ -870,7 +870,7 @@ private Q_SLOTS:
             "<iframe src=\"javascript:parent.document.title='frame ran'\"></iframe>"
             "<iframe srcdoc=\"&lt;p&gt;inline&lt;/p&gt;\"></iframe>";
         const TRssItem item{"Frames", std::pmr::string(description), "story/1", "", ""};
-        TDescripForm* form = program.Show(&item, "en", Public("/news/index.xml"));
+        TDescripForm* form = program.Show(item, "en", Public("/news/index.xml"));
         QVERIFY(form != nullptr);
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
         QVERIFY(finished.wait(EngineTimeout));
