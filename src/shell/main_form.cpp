@@ -15,6 +15,7 @@
 #include "shell/button_glyphs.h"
 #include "shell/desktop_tray.h"
 #include "shell/feed_reader.h"
+#include "shell/headline_delegate.h"
 #include "shell/topic_selector.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
@@ -166,6 +167,7 @@ void TMainForm::CreateHeadlineList() {
     listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          listPalette.color(QPalette::Active, QPalette::HighlightedText));
     FeedList->setPalette(listPalette);
+    FeedList->setItemDelegate(new HeadlineDelegate(FeedList));
     SetAccessible(FeedList, tr("Headlines"), tr("The headlines of the chosen topic"));
 }
 

@@ -32,12 +32,18 @@ std::string BuildItemPage(std::string_view title, std::string_view description, 
     std::string page = "<html><head>";
     if (!language.empty())
         Append(page, {"<meta http-equiv=\"Content-Language\" content=\"", language, "\">"});
+    // Each paragraph runs in the direction of its own text (its first strong character), so
+    // that Arabic or Urdu reads from the right with its punctuation at the end, also where a
+    // description mixes it with left-to-right paragraphs; left-to-right text is laid out as
+    // before.
+    page += "<style>p,li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{unicode-bidi:plaintext}"
+            "p:not([align]),li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{text-align:start}</style>";
     page += "</head>";
     page += "<body bgcolor=\"#D9DCEA\">";
-    Append(page, {"<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">", title,
-                  "</font></b></p>"});
+    Append(page, {"<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">",
+                  title, "</font></b></p>"});
     if (!description.empty())
-        Append(page, {"<p><font face=\"Verdana\" size=\"2\">", description, "</font></p>"});
+        Append(page, {"<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">", description, "</font></p>"});
     if (!link.empty())
         Append(page, {"<p><font face=\"Verdana\" size=\"2\"><a href=\"", link,
                       "\" Title=\"more information here...\">[+]</a></font></p>"});

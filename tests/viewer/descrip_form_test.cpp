@@ -593,7 +593,8 @@ private Q_SLOTS:
         // The status line shows the link under the mouse.
         HoverElement(form, QStringLiteral("follow"));
         QTRY_COMPARE(Control<QLabel>(*form, "StatusLabel")->text(), QString::fromStdString(Public("/b")));
-        QCOMPARE(Control<QLabel>(*form, "StatusLabel")->toolTip(), Control<QLabel>(*form, "StatusLabel")->text());
+        QCOMPARE(Control<QLabel>(*form, "StatusLabel")->toolTip(),
+                 Control<QLabel>(*form, "StatusLabel")->text());
 
         // A page the user follows a link to runs its scripts, as in a browser.
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
@@ -930,6 +931,38 @@ private Q_SLOTS:
 
         form->close();
         QTRY_VERIFY(program.form.isNull());
+    }
+
+    // Every paragraph of an item page reads in the direction of its own text: Arabic from the
+    // right edge, English from the left, also side by side in one description.
+    void itemPageParagraphsReadInTheirOwnDirection() {
+        TTestProgram program;
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
+        const std::string arabic = "\xD8\xAE\xD8\xA8\xD8\xB1 \xD8\xB9\xD8\xA7\xD8\xAC\xD9\x84!";
+        const std::string description = "<p id=\"ar\">" + arabic + "</p><p id=\"en\">Rain returns!</p>";
+        const TRssItem item{std::pmr::string(arabic), std::pmr::string(description), "", "", ""};
+        TDescripForm* form = ShowItemAndWait(program, item, "ar");
+        QVERIFY(form != nullptr);
+        // How far the text of a paragraph stands from the paragraph's left and right edges.
+        const auto gaps = [form](const QString& where) {
+            return RunInIsolatedWorld(
+                       form, QStringLiteral("(function(){var p=%1;var r=document.createRange();"
+                                            "r.selectNodeContents(p);var t=r.getBoundingClientRect(),"
+                                            "b=p.getBoundingClientRect();return [Math.round(t.left-b.left),"
+                                            "Math.round(b.right-t.right)];})()")
+                                 .arg(where))
+                .toList();
+        };
+        const QVariantList arabicGaps = gaps(QStringLiteral("document.getElementById('ar')"));
+        const QVariantList englishGaps = gaps(QStringLiteral("document.getElementById('en')"));
+        QCOMPARE(arabicGaps.size(), 2);
+        QCOMPARE(englishGaps.size(), 2);
+        QVERIFY2(arabicGaps[1].toInt() <= 1 && arabicGaps[0].toInt() > 50,
+                 qPrintable(QStringLiteral("%1, %2").arg(arabicGaps[0].toInt()).arg(arabicGaps[1].toInt())));
+        QVERIFY2(
+            englishGaps[0].toInt() <= 1 && englishGaps[1].toInt() > 50,
+            qPrintable(QStringLiteral("%1, %2").arg(englishGaps[0].toInt()).arg(englishGaps[1].toInt())));
+        form->close();
     }
 
     void aNewWindowShowsThePageColourFromTheFirstFrame() {
