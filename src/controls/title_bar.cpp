@@ -3,6 +3,7 @@
 #include "common/gradient_image.h"
 #include "common/message_box.h"
 #include "common/window_system.h"
+#include "controls/accessible_roles.h"
 #include "controls/region_bt.h"
 #include "controls/region_bt_pictures.h"
 #include "controls/window_colors.h"
@@ -37,8 +38,11 @@ TTitleBar::TTitleBar(const QString& caption, QWidget* window) : QFrame(window) {
     caption_->adjustSize();
     setAccessibleName(tr("Title bar"));
     setGeometry(0, 0, window != nullptr ? window->width() : 0, Height);
-    if (window != nullptr)
+    if (window != nullptr) {
         window->setProperty(kOwnTitleBarHeightProperty, Height);
+        // A borderless window with a title bar of its own is a window to screen readers too.
+        UseWindowRole(window);
+    }
 }
 
 TTitleBar::~TTitleBar() = default;

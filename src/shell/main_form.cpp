@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "controls/accessible_roles.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
@@ -152,6 +153,9 @@ void TMainForm::CreateHeadlineList() {
     FeedList->setObjectName("FeedList");
     FeedList->setColumnCount(1);
     FeedList->setHeaderHidden(true);
+    // Screen readers still meet the hidden header as the list's column header: it names the
+    // column instead of numbering it.
+    FeedList->setHeaderLabels({tr("Headline")});
     FeedList->header()->setStretchLastSection(false);
     FeedList->setRootIsDecorated(false);
     FeedList->setUniformRowHeights(true);
@@ -176,6 +180,7 @@ void TMainForm::CreateBottomBar() {
     BottomPanel = MakePanel(CenterPanel, kBottomBarColor, "BottomPanel");
     DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
     DownBt->setCheckable(true);
+    UseToggleButtonRole(DownBt);
     DownBt->setGeometry(3, 3, 22, 21);
     DownBt->setIcon(SearchGlyph());
     topicSelector_ = new TopicSelector(BottomPanel);
@@ -183,7 +188,8 @@ void TMainForm::CreateBottomBar() {
     TopicCombo->setObjectName("TopicCombo");
     TopicCombo->setGeometry(31, 2, 175, 22);
     TopicCombo->setIconSize(QSize(16, 16));
-    SetAccessible(TopicCombo, tr("Topic"), tr("The topic whose headlines are shown"));
+    // Its name is the topic it shows, as screen readers read a drop-down list.
+    TopicCombo->setAccessibleDescription(tr("Topic: the topic whose headlines are shown"));
     ShowItemBt = MakeSpeedButton(BottomPanel, "ShowItemBt", tr("Show item content"), false);
     ShowItemBt->setText(tr("Show"));
     ShowItemBt->setGeometry(212, 3, 60, 21);
