@@ -292,7 +292,7 @@ private Q_SLOTS:
     // window, and another one to bring it back.
     void theDescriptionWindowMaximisesAndComesBack() {
         test::DescripOwner program({100, 100, 380, 250, 200, 150, 420, 300});
-        TDescripForm* form = OpenDescripForm(program.form, program.context, nullptr);
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, nullptr);
         QVERIFY(ShowAndWait(*form));
         const QSize before = form->size();
         const QRect available = form->screen()->availableGeometry();

@@ -48,6 +48,11 @@ void ClickElement(TDescripForm* form, const QString& id) {
                       QPoint(xy[0].toInt(), xy[1].toInt()));
 }
 
+// An item page whose description is one link, "more", to `address`.
+std::string ItemPageLinkingTo(const std::string& address) {
+    return BuildItemPage("Links", "<a id=\"more\" href=\"" + address + "\">more</a>", "", "", "");
+}
+
 // The name of the control that has the keyboard: the page counts as the browser.
 QString FocusName(TDescripForm* form) {
     QWidget* focus = QApplication::focusWidget();
@@ -105,9 +110,7 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
-        form->LoadHtml(BuildItemPage(
-            "Links", "<a id=\"more\" href=\"" + test::PublicUrl(server_.port(), "/a") + "\">more</a>", "", "",
-            ""));
+        form->LoadHtml(ItemPageLinkingTo(test::PublicUrl(server_.port(), "/a")));
         QVERIFY(finished.wait(EngineTimeout));
         finished.clear();
         ClickElement(form, QStringLiteral("more"));
@@ -163,9 +166,7 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
-        form->LoadHtml(BuildItemPage(
-            "Links", "<a id=\"more\" href=\"" + test::PublicUrl(server_.port(), "/a") + "\">more</a>", "", "",
-            ""));
+        form->LoadHtml(ItemPageLinkingTo(test::PublicUrl(server_.port(), "/a")));
         QVERIFY(finished.wait(EngineTimeout));
         for (const char* link : {"more", "b"}) {
             finished.clear();
