@@ -32,14 +32,14 @@ std::string BuildItemPage(std::string_view title, std::string_view description, 
     std::string page = "<html><head>";
     if (!language.empty())
         Append(page, {"<meta http-equiv=\"Content-Language\" content=\"", language, "\">"});
-    // Each paragraph runs in the direction of its own text (its first strong character), so
-    // that Arabic or Urdu reads from the right with its punctuation at the end, also where a
-    // description mixes it with left-to-right paragraphs; left-to-right text is laid out as
-    // before.
-    page += "<style>p,li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{unicode-bidi:plaintext}"
-            "p:not([align]),li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{text-align:start}</style>";
     page += "</head>";
-    page += "<body bgcolor=\"#D9DCEA\">";
+    // The title and the description read in the direction of their own text (their first
+    // strong character), so that Arabic or Urdu reads from the right with its punctuation at the
+    // end; paragraphs of the description that leave its paragraph take the direction of the
+    // body, which comes from them in turn. Left-to-right text is laid out as before. (A style
+    // that gives every paragraph its own direction, unicode-bidi: plaintext, made the engine
+    // take more than half a minute over a description of megabytes.)
+    page += "<body bgcolor=\"#D9DCEA\" dir=\"auto\">";
     Append(page, {"<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">",
                   title, "</font></b></p>"});
     if (!description.empty())

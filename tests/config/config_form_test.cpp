@@ -522,7 +522,8 @@ private Q_SLOTS:
         QVERIFY(form.exposed);
         auto* group = Control<QGroupBox>(*form, "ProxyGroup");
         const QImage picture = group->grab().toImage();
-        const QRgb background = picture.pixel(12, picture.height() - 12); // inside the frame, clear of controls
+        const QRgb background =
+            picture.pixel(12, picture.height() - 12); // inside the frame, clear of controls
         // The frame's top line: the first row that is drawn at the group's left edge.
         int line = -1;
         for (int y = 0; y < picture.height() && line < 0; ++y) {

@@ -94,7 +94,7 @@ private:
 // Holds every feed reading from now on at a gate of its own.
 std::shared_ptr<ReadingGate> HoldReadings() {
     auto gate = std::make_shared<ReadingGate>();
-    SetFeedReadingHold([gate](std::stop_token stop) { gate->Hold(stop); });
+    SetFeedReadingHold([gate](const std::stop_token& stop) { gate->Hold(stop); });
     return gate;
 }
 

@@ -5,12 +5,6 @@
 namespace quillfox {
 namespace {
 
-// Every paragraph of a page takes the direction of its own text; the ones the page aligns keep
-// their alignment.
-#define DIRECTIONS                                                                                           \
-    "<style>p,li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{unicode-bidi:plaintext}"                                 \
-    "p:not([align]),li,dd,dt,blockquote,h1,h2,h3,h4,h5,h6{text-align:start}</style>"
-
 struct TItemPageCase {
     const char* name;
     const char* title;
@@ -24,8 +18,8 @@ struct TItemPageCase {
 const TItemPageCase itemPageCases[] = {
     {"AllPieces", "Rain in Spain", "<i>Mostly</i> on the plain", "https://orbis.example/a?x=1&y=2",
      "Tue, 15 Dec 2026 03:00:00 GMT", "en-us",
-     "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">" DIRECTIONS "</head>"
-     "<body bgcolor=\"#D9DCEA\">"
+     "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\"></head>"
+     "<body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">Rain in "
      "Spain</font></b></p>"
      "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\"><i>Mostly</i> on the plain</font></p>"
@@ -34,30 +28,30 @@ const TItemPageCase itemPageCases[] = {
      "<p><font face=\"Verdana\" size=\"1\">Published date: Tue, 15 Dec 2026 03:00:00 GMT</font></p>"
      "</body></html>"},
     {"NoLanguage", "T", "D", "", "", "",
-     "<html><head>" DIRECTIONS "</head><body bgcolor=\"#D9DCEA\">"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
      "color=\"#000080\">T</font></b></p>"
      "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p></body></html>"},
     {"NoDate", "T", "D", "http://l.example", "", "de",
-     "<html><head><meta http-equiv=\"Content-Language\" content=\"de\">" DIRECTIONS
-     "</head><body bgcolor=\"#D9DCEA\">"
+     "<html><head><meta http-equiv=\"Content-Language\" content=\"de\">"
+     "</head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
      "color=\"#000080\">T</font></b></p>"
      "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p>"
      "<p><font face=\"Verdana\" size=\"2\"><a href=\"http://l.example\" "
      "Title=\"more information here...\">[+]</a></font></p></body></html>"},
     {"NoLink", "T", "D", "", "today", "",
-     "<html><head>" DIRECTIONS "</head><body bgcolor=\"#D9DCEA\">"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
      "color=\"#000080\">T</font></b></p>"
      "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p>"
      "<p><font face=\"Verdana\" size=\"1\">Published date: today</font></p></body></html>"},
     {"MarkupInTitleUnchanged", "Fish &amp; <b>chips</b> & \"peas\"", "", "", "", "",
-     "<html><head>" DIRECTIONS "</head><body bgcolor=\"#D9DCEA\">"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">"
      "Fish &amp; <b>chips</b> & \"peas\"</font></b></p></body></html>"},
     {"AllEmptyKeepsTheHeading", "", "", "", "", "",
-     "<html><head>" DIRECTIONS "</head><body bgcolor=\"#D9DCEA\">"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
      "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\"></font></b></p>"
      "</body></html>"},
 };
