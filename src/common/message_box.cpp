@@ -63,13 +63,31 @@ private:
             }
             setText(ToQString(CutMessageText(text_, fitting, kMostBoxLines)));
         }
-        // A window moves by its frame: the frame, where it stands, is moved into the screen.
-        const int frameWidth = width() + frame.left() + frame.right();
-        const int frameHeight = height() + frame.top() + frame.bottom();
-        move(std::clamp(pos().x(), screenRoom.left(),
-                        std::max(screenRoom.left(), screenRoom.right() + 1 - frameWidth)),
-             std::clamp(pos().y(), screenRoom.top(),
-                        std::max(screenRoom.top(), screenRoom.bottom() + 1 - frameHeight)));
+        // The box's own area is placed: centred on the window it is shown for, and kept, with
+        // the frame around it, inside the room of the screen. Its frame's borders are not known
+        // before the window manager has framed it, and a move then places the area itself.
+        const QMargins known(client.left() - framed.left(), client.top() - framed.top(), 0, 0);
+        const QPoint wanted = PlaceOnOwner(frame.top());
+        const QPoint place(std::clamp(wanted.x(), screenRoom.left() + frame.left(),
+                                      std::max(screenRoom.left() + frame.left(),
+                                               screenRoom.right() + 1 - frame.right() - width())),
+                           std::clamp(wanted.y(), screenRoom.top() + frame.top(),
+                                      std::max(screenRoom.top() + frame.top(),
+                                               screenRoom.bottom() + 1 - frame.bottom() - height())));
+        move(place.x() - known.left(), place.y() - known.top());
+    }
+
+    // Where the box's own area goes: centred on the window it is shown for, and with its frame
+    // (whose top is `frameTop` high) below that window's own title bar when the box is taller
+    // than the room under it; where it stands when it has no visible window.
+    QPoint PlaceOnOwner(int frameTop) const {
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        if (owner == nullptr || !owner->isVisible() || owner->isMinimized())
+            return geometry().topLeft();
+        const QRect ownerArea = owner->geometry();
+        const int titleBarBottom = ownerArea.top() + owner->property(kOwnTitleBarHeightProperty).toInt();
+        const QPoint centred = ownerArea.center() - QPoint(width() / 2, height() / 2);
+        return {centred.x(), std::max(centred.y(), titleBarBottom + frameTop)};
     }
 
     std::string text_;

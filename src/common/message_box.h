@@ -10,6 +10,10 @@ namespace quillfox {
 
 enum class MessageAnswer { Ok, Yes, No };
 
+// A window that draws a title bar of its own at its top names the bar's height in this
+// property; a box shown for the window is centred on it but never covers that bar.
+inline constexpr const char* kOwnTitleBarHeightProperty = "quillfoxOwnTitleBarHeight";
+
 // Every message box of the program, titled with the program's caption, goes through this service, so that
 // tests can answer the boxes and read their texts without a person.
 class MessageBoxService {

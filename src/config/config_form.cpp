@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSpinBox>
@@ -112,6 +113,37 @@ QIcon SameWhenSelected(const QIcon& icon) {
 
 void SetText(QLineEdit* edit, const std::string& text) { edit->setText(ToQString(text)); }
 
+// A group box drawn in one piece, whatever the style: an etched frame whose top line runs
+// through the middle of the caption, the caption on the line with the window's colour behind
+// it. Styles that set the caption above the frame leave the controls at the top of the group
+// on a frame line of their own.
+class CaptionOnFrameGroupBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+    // The height of the frame's top line within the box.
+    int FrameLineY() const { return fontMetrics().height() / 2; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        const QRect frame = rect().adjusted(0, FrameLineY(), -2, -2);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        const QFontMetrics metrics = fontMetrics();
+        const QRect caption(kCaptionLeft, 0, metrics.horizontalAdvance(title()), metrics.height());
+        painter.fillRect(caption, palette().color(backgroundRole()));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+    }
+
+private:
+    static constexpr int kCaptionLeft = 8;
+};
+
 } // namespace
 
 TConfigForm::TConfigForm(const TSettings& settings, TShortcutTarget shortcutTarget, QWidget* owner)
@@ -161,12 +193,10 @@ void TConfigForm::CreateControls() {
         MakeCheck(CenterPanel, "StartshortCheck", tr("Install menu shortcut"), 30, 150, 160, room);
     LaunchWinCheck = MakeCheck(CenterPanel, "LaunchWinCheck", tr("Launch at login"), 30, 175, 160, room);
 
-    ProxyGroup = new QGroupBox(tr(" HTTP Proxy "), CenterPanel);
+    ProxyGroup = new CaptionOnFrameGroupBox(tr(" HTTP Proxy "), CenterPanel);
     ProxyGroup->setObjectName(QStringLiteral("ProxyGroup"));
     ProxyGroup->setGeometry(200, 17, 235, 185);
     PAutodetCheck = MakeCheck(ProxyGroup, "PAutodetCheck", tr("Autodetect"), 137, 9);
-    // It sits on the group's frame line, which must not show through its text.
-    FillBackground(PAutodetCheck, kWindowColor);
     PEnableCheck = MakeCheck(ProxyGroup, "PEnableCheck", tr("Use proxy"), 28, 27);
     Label15 = MakeLabel(ProxyGroup, "Label15", tr("Address"), 28, 54);
     PAddressEdit = MakeEdit(ProxyGroup, "PAddressEdit", Label15, 90, 50);
@@ -326,14 +356,23 @@ void TConfigForm::TopicComboSelect(int index) { Q_EMIT TopicPicked(index - 1); }
 
 void TConfigForm::CountryComboSelect(int index) { Q_EMIT CountryPicked(index); }
 
-// A shortcut that cannot be written or removed is not reported; the box keeps the user's
-// state, and the next opening of the window shows what the disk holds.
+// A shortcut that cannot be written or removed is reported, and the box shows what the disk
+// holds, as the next opening of the window would.
 void TConfigForm::DeskshortCheckClick(bool checked) {
-    (void)SetShortcut(kDesktopFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    SwitchShortcut(DeskshortCheck, kDesktopFolder, checked);
 }
 
 void TConfigForm::StartshortCheckClick(bool checked) {
-    (void)SetShortcut(kMenuFolder, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    SwitchShortcut(StartshortCheck, kMenuFolder, checked);
+}
+
+void TConfigForm::SwitchShortcut(QCheckBox* box, const char* shellFolderName, bool checked) {
+    const TOutcome switched =
+        SetShortcut(shellFolderName, checked, shortcutTarget_.ExecutablePath, shortcutTarget_.IconFile);
+    if (switched.Ok)
+        return;
+    box->setChecked(ShortcutExists(shellFolderName));
+    ShowFailure(this, switched);
 }
 
 void TConfigForm::LaunchWinCheckClick(bool checked) {

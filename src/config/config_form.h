@@ -108,6 +108,8 @@ private:
     void CountryComboSelect(int index);
     void DeskshortCheckClick(bool checked);
     void StartshortCheckClick(bool checked);
+    // Puts the shortcut of `box` in place or takes it away; a failure is shown in an error box.
+    void SwitchShortcut(QCheckBox* box, const char* shellFolderName, bool checked);
     void LaunchWinCheckClick(bool checked);
     void PAutodetCheckClick(bool checked);
 

@@ -33,6 +33,18 @@ bool Exists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &status) == 0;
 }
 
+// Makes `folder` and the folders above it that are missing, each private to the user as the
+// XDG base directories ask for folders a program makes; true when it exists afterwards.
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty() || IsFolder(folder))
+        return !folder.empty();
+    if (!MakeFolders(FolderOf(folder)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
+}
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
 } // namespace
 
 TOutcome CreateShortcut(const std::string& workFolder, const std::string& target,
@@ -62,10 +74,20 @@ TOutcome SetShortcut(std::string_view shellFolderName, bool checked, const std::
     if (linkPath.empty())
         return TOutcome::Failure("The folder for the shortcut could not be determined.");
     if (Exists(linkPath) && ::unlink(linkPath.c_str()) != 0 && !checked)
-        return TOutcome::Failure("Cannot remove the file \"" + linkPath +
-                                 "\": " + std::generic_category().message(errno) + ".");
+        return TOutcome::Failure("Cannot remove the file \"" + linkPath + "\": " + Reason(errno) + ".");
     if (!checked)
         return TOutcome::Success();
+    const std::string folder = FolderOf(linkPath);
+    if (shellFolderName == "Desktop") {
+        // The desktop shows the folder the user's desktop names; one that does not exist is no
+        // place to make, and the user hears why nothing appears.
+        if (!IsFolder(folder))
+            return TOutcome::Failure("Cannot make the desktop shortcut: there is no desktop folder \"" +
+                                     folder + "\".");
+    } else if (!MakeFolders(folder)) {
+        // The menus' folder belongs to the user's data folder and is made when it is missing.
+        return TOutcome::Failure("Cannot write the file \"" + linkPath + "\": " + Reason(errno) + ".");
+    }
     return CreateShortcut(FolderOf(executablePath) + "/", executablePath, {}, linkPath, ProgramCaption(),
                           iconFile);
 }

@@ -30,8 +30,8 @@ bool ShortcutExists(std::string_view shellFolderName);
 
 // A box of the configuration window ("Desktop" or "Programs") was switched: an existing
 // shortcut is removed, and when `checked` a fresh one is written for `executablePath` (Name
-// ProgramCaption, Path its folder, Icon `iconFile`). Failures are reported in the result; the
-// window may ignore them as the shortcut boxes do.
+// ProgramCaption, Path its folder, Icon `iconFile`). A missing applications folder is made; a
+// missing desktop folder is a failure that names it. Failures are reported in the result.
 TOutcome SetShortcut(std::string_view shellFolderName, bool checked, const std::string& executablePath,
                      const std::string& iconFile);
 

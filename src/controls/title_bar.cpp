@@ -1,6 +1,9 @@
 #include "controls/title_bar.h"
 
 #include "common/gradient_image.h"
+#include "common/message_box.h"
+#include "common/window_system.h"
+#include "controls/accessible_roles.h"
 #include "controls/region_bt.h"
 #include "controls/region_bt_pictures.h"
 #include "controls/window_colors.h"
@@ -35,6 +38,11 @@ TTitleBar::TTitleBar(const QString& caption, QWidget* window) : QFrame(window) {
     caption_->adjustSize();
     setAccessibleName(tr("Title bar"));
     setGeometry(0, 0, window != nullptr ? window->width() : 0, Height);
+    if (window != nullptr) {
+        window->setProperty(kOwnTitleBarHeightProperty, Height);
+        // A borderless window with a title bar of its own is a window to screen readers too.
+        UseWindowRole(window);
+    }
 }
 
 TTitleBar::~TTitleBar() = default;
@@ -100,16 +108,19 @@ void TTitleBar::mouseMoveEvent(QMouseEvent* event) {
     }
     if ((at - pressAt_).manhattanLength() < QApplication::startDragDistance())
         return;
-    // The window manager moves the window when it can; the press is then its own and this bar
-    // sees no more of it.
+    // Where the program places its windows (X11) it moves the window itself, so that the point
+    // grabbed stays under the pointer: a window manager asked to move it would start from
+    // where the pointer is now, the drag distance away, and the window would trail the pointer
+    // by that much. Elsewhere (Wayland) the compositor moves it; the press is then its own and
+    // this bar sees no more of it.
+    grabOffset_ = pressAt_ - owner->pos();
     QWindow* handle = owner->windowHandle();
-    if (handle != nullptr && handle->startSystemMove()) {
+    if (!ProgramPlacesWindows() && handle != nullptr && handle->startSystemMove()) {
         EndDrag();
         return;
     }
-    movingByHand_ = true;
-    grabOffset_ = pressAt_ - owner->pos();
     owner->move(at - grabOffset_);
+    movingByHand_ = true;
 }
 
 void TTitleBar::mouseReleaseEvent(QMouseEvent* event) {

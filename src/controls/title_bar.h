@@ -19,8 +19,9 @@ struct RegionButtonPictures;
 // The title bar of the program's borderless windows: the title colour with a gradient picture
 // at its left, the caption in white, and region buttons (close, minimize) at its right end. A
 // left-button drag moves the window: once the pointer has left the platform's drag distance,
-// the window system's own move runs, or the window follows the pointer itself where the window
-// manager offers none. A press alone starts no move, so a double-click reaches the window.
+// the window follows the pointer with the point grabbed under it where the program places its
+// windows (X11), and the compositor's own move runs elsewhere (Wayland). A press alone starts
+// no move, so a double-click reaches the window.
 class TTitleBar : public QFrame {
     Q_OBJECT
 

@@ -118,6 +118,10 @@ std::optional<TStoredList> HeadlineNews::StoredList(const TListKey& key) {
 }
 
 void HeadlineNews::ChainStarted(const TListKey& key, bool background) {
+    // A request that replaces another the user started keeps what was shown before that one.
+    if (!background && (!chain_ || background_))
+        beforeChain_ =
+            ShownState{shownKey_, listTime_, failure_, unreadText_, mark_->text(), mark_->toolTip()};
     chain_ = key;
     background_ = background;
     if (!background) {
@@ -142,6 +146,7 @@ void HeadlineNews::ListDownloaded(const TRssHead& head, const RssItemList& items
     if (!chain_)
         return;
     const TListKey key = *std::exchange(chain_, std::nullopt);
+    beforeChain_.reset();
     shownKey_ = key;
     listTime_ = Now();
     failure_.clear();
@@ -159,6 +164,7 @@ void HeadlineNews::ListDownloaded(const TRssHead& head, const RssItemList& items
 
 bool HeadlineNews::ChainFailed(const TOutcome& failure) {
     chain_.reset();
+    beforeChain_.reset();
     if (!background_)
         return false;
     failure_ = tr("The check at %1 failed: %2").arg(TimeText(Now()), FirstLine(failure.Message));
@@ -166,6 +172,20 @@ bool HeadlineNews::ChainFailed(const TOutcome& failure) {
     mark_->setToolTip(failure_);
     ShowTrayStatus();
     return true;
+}
+
+void HeadlineNews::ChainCancelled() {
+    chain_.reset();
+    if (!beforeChain_)
+        return;
+    ShownState before = std::move(*std::exchange(beforeChain_, std::nullopt));
+    shownKey_ = before.key;
+    listTime_ = before.time;
+    failure_ = before.failure;
+    unreadText_ = before.unreadText;
+    ShowMark(before.mark);
+    mark_->setToolTip(before.markToolTip);
+    ShowTrayStatus();
 }
 
 void HeadlineNews::MarkRead(const TRssItem& item, HeadlineItem& row, const RssItemList& items) {

@@ -69,6 +69,9 @@ public:
     // The request under way failed. A background refresh's failure is only noted (mark and
     // tray) and true is returned; false for any other, whose failure the window shows.
     bool ChainFailed(const TOutcome& failure);
+    // The user stopped the request under way: the list shown before it is back, and with it
+    // its time, its status and its mark.
+    void ChainCancelled();
 
     // The user showed `item` (the row `row` lists): it is read from now on.
     void MarkRead(const TRssItem& item, HeadlineItem& row, const RssItemList& items);
@@ -115,6 +118,16 @@ private:
     StoreTime listTime_{};          // when the list shown was fetched
     QString failure_;               // the last refresh's failure, until one succeeds
     QString unreadText_;            // the tray's count of the unread headlines shown
+    // What a request the user started replaced, until it ends (for ChainCancelled).
+    struct ShownState {
+        std::optional<TListKey> key;
+        StoreTime time{};
+        QString failure;
+        QString unreadText;
+        QString mark;
+        QString markToolTip;
+    };
+    std::optional<ShownState> beforeChain_;
 };
 
 } // namespace quillfox

@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_texts.h"
 #include "common/qt_text.h"
+#include "controls/accessible_roles.h"
 #include "controls/progress_cyl.h"
 #include "controls/region_bt.h"
 #include "controls/title_bar.h"
@@ -15,6 +16,8 @@
 #include "shell/button_glyphs.h"
 #include "shell/desktop_tray.h"
 #include "shell/feed_reader.h"
+#include "shell/headline_delegate.h"
+#include "shell/topic_selector.h"
 #include "shell/tray_animation.h"
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
@@ -118,6 +121,7 @@ void TMainForm::CreateControls() {
     CreateWaitPanel();
     CreateTrayIcon();
     ConnectControls();
+    CreateRequestControls();
     ShowSearchRow(false);
 }
 
@@ -150,6 +154,9 @@ void TMainForm::CreateHeadlineList() {
     FeedList->setObjectName("FeedList");
     FeedList->setColumnCount(1);
     FeedList->setHeaderHidden(true);
+    // Screen readers still meet the hidden header as the list's column header: it names the
+    // column instead of numbering it.
+    FeedList->setHeaderLabels({tr("Headline")});
     FeedList->header()->setStretchLastSection(false);
     FeedList->setRootIsDecorated(false);
     FeedList->setUniformRowHeights(true);
@@ -165,6 +172,7 @@ void TMainForm::CreateHeadlineList() {
     listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          listPalette.color(QPalette::Active, QPalette::HighlightedText));
     FeedList->setPalette(listPalette);
+    FeedList->setItemDelegate(new HeadlineDelegate(FeedList));
     SetAccessible(FeedList, tr("Headlines"), tr("The headlines of the chosen topic"));
 }
 
@@ -173,13 +181,16 @@ void TMainForm::CreateBottomBar() {
     BottomPanel = MakePanel(CenterPanel, kBottomBarColor, "BottomPanel");
     DownBt = MakeSpeedButton(BottomPanel, "DownBt", tr("Search for specific news..."), false);
     DownBt->setCheckable(true);
+    UseToggleButtonRole(DownBt);
     DownBt->setGeometry(3, 3, 22, 21);
     DownBt->setIcon(SearchGlyph());
-    TopicCombo = new QComboBox(BottomPanel);
+    topicSelector_ = new TopicSelector(BottomPanel);
+    TopicCombo = topicSelector_;
     TopicCombo->setObjectName("TopicCombo");
     TopicCombo->setGeometry(31, 2, 175, 22);
     TopicCombo->setIconSize(QSize(16, 16));
-    SetAccessible(TopicCombo, tr("Topic"), tr("The topic whose headlines are shown"));
+    // Its name is the topic it shows, as screen readers read a drop-down list.
+    TopicCombo->setAccessibleDescription(tr("Topic: the topic whose headlines are shown"));
     ShowItemBt = MakeSpeedButton(BottomPanel, "ShowItemBt", tr("Show item content"), false);
     ShowItemBt->setText(tr("Show"));
     ShowItemBt->setGeometry(212, 3, 60, 21);
@@ -253,7 +264,7 @@ void TMainForm::CreateTrayIcon() {
 
 void TMainForm::ConnectControls() {
     connect(DownBt, &QToolButton::clicked, this, &TMainForm::DownBtClick);
-    connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboSelect);
+    connect(TopicCombo, &QComboBox::activated, this, &TMainForm::TopicComboActivated);
     connect(RefreshBt, &QToolButton::clicked, this, &TMainForm::TopicComboSelect);
     connect(ShowItemBt, &QToolButton::clicked, this, &TMainForm::ShowItemBtClick);
     connect(OrbisBt, &QToolButton::clicked, this, &TMainForm::OrbisBtClick);

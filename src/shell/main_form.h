@@ -20,6 +20,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QShortcut;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -33,6 +34,7 @@ class HttpCli;
 class TDescripForm;
 class TProgressCyl;
 class TRegionBt;
+class TopicSelector;
 class TrayAnimation;
 class TTitleBar;
 struct LoadResult;
@@ -130,6 +132,21 @@ private:
     void EndFeedChain();
     // Ends a feed request that failed and shows its message.
     void FailFeedChain(const TOutcome& failure);
+    // A feed request the user can stop (main_form_requests.cpp). From the download's start to
+    // the end of its chain, Escape gives it up: the list shows again what it showed before, the
+    // selectors come back, and no message follows.
+    void CreateRequestControls();
+    // The request's start: the list's rows and records are kept aside, not freed, while the
+    // chain runs. Called before the list is emptied.
+    void BeginCancelableRequest();
+    // The chain ended (listed, or failed): what was kept aside goes.
+    void EndCancelableRequest();
+    // Gives up the running request and its reading; false when none runs.
+    bool CancelFeedRequest();
+    // The topic selector's activation: a step through the closed selector starts its topic
+    // once the user stops stepping; any other choice starts it at once.
+    void TopicComboActivated();
+    void TopicStepTimerTimer();
     void OrbisBtClick();
     void ShowAbout();
     TDescripForm* OpenDescripForm();
@@ -235,6 +252,18 @@ private:
     HeadlineNews* news_ = nullptr;
     // A fresh list's channel and records while the rows of the one before are still shown.
     std::optional<std::pair<TRssHead, quillfox::RssItems>> freshRecords_;
+
+    // What the list showed when the running request started, until its chain ends.
+    struct ShownFeed;
+    std::shared_ptr<ShownFeed> shownFeed_; // shared: the type is complete in one file only
+    bool feedChainRunning_ = false;
+    QShortcut* cancelKeys_ = nullptr;
+    TopicSelector* topicSelector_ = nullptr;
+    QTimer* topicStepTimer_ = nullptr;
+    // Set while a request started by stepping runs: the focus the selector had goes back to it
+    // when the selector comes back, unless the user has moved it meanwhile.
+    bool topicFocusToReturn_ = false;
+    QPointer<QWidget> focusTakenFromTopics_;
 };
 
 } // namespace quillfox

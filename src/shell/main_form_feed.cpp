@@ -83,6 +83,7 @@ void TMainForm::EndFeedChain() {
     RefreshBt->setEnabled(true);
     ProgressBar->SetPosition(0);
     ShowWaitText(QString());
+    EndCancelableRequest();
 }
 
 void TMainForm::FeedDownload(qintptr topicIndex) {
@@ -95,6 +96,7 @@ void TMainForm::FeedDownload(qintptr topicIndex) {
     XMLDoc.reset();
     headlines_.reset();
     freshRecords_.reset();
+    BeginCancelableRequest();
     FeedList->clear();
     ShowWaitText(tr("downloading..."));
     FreeRssItems(RssItems);

@@ -202,6 +202,10 @@ void TMainForm::FormCloseQuery() {
         httpCli_->Abort();
     Downloading = false;
     updateController_->StopUpdateCheck();
+    // An open description window closes as its own close button would close it, so the settings
+    // keep where the user left it.
+    if (!DescripForm.isNull() && !DescripForm->isHidden())
+        DescripForm->close();
     SaveCurrentSettings();
 }
 

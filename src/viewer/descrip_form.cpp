@@ -23,6 +23,7 @@
 #include "viewer/page_saving.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QAuthenticator>
 #include <QCloseEvent>
 #include <QFile>
@@ -350,6 +351,34 @@ void TDescripForm::CreateBrowser() {
                     proxyAnswered_ = AnswerProxyAuthentication(proxy_, proxyHost, authenticator);
             });
     webBrowser_->show();
+}
+
+bool TDescripForm::focusNextPrevChild(bool next) {
+    // Tab goes the way the window shows its controls: the close button, the page with its
+    // links, then the bottom bar from left to right, and round again; Shift+Tab the other way.
+    // The window's own order cannot say so: the widget the engine makes for the page with the
+    // first page comes last in it, after the bottom bar.
+    QWidget* const page = webBrowser_ != nullptr && webBrowser_->focusProxy() != nullptr
+                              ? webBrowser_->focusProxy()
+                              : webBrowser_;
+    QWidget* const stops[] = {closeBt_, page, backBt_, forwBt_, stopBt_, saveBt_};
+    constexpr int count = static_cast<int>(std::size(stops));
+    QWidget* const focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (stops[i] != nullptr && focus != nullptr && (focus == stops[i] || stops[i]->isAncestorOf(focus)))
+            at = i;
+    }
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    for (int step = 1; step < count; ++step) {
+        QWidget* const stop = stops[(at + (next ? step : count - step)) % count];
+        if (stop != nullptr && stop->isVisible() && stop->isEnabled()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true; // the control that has the focus is the only stop
 }
 
 void TDescripForm::LoadHtml(const std::string& pageUtf8, const std::string& baseAddress) {

@@ -82,6 +82,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab, also when the page hands the focus on past its first or last link.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Follows changed settings: the browser's proxy.

@@ -33,11 +33,17 @@ std::string BuildItemPage(std::string_view title, std::string_view description, 
     if (!language.empty())
         Append(page, {"<meta http-equiv=\"Content-Language\" content=\"", language, "\">"});
     page += "</head>";
-    page += "<body bgcolor=\"#D9DCEA\">";
-    Append(page, {"<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">", title,
-                  "</font></b></p>"});
+    // The title and the description read in the direction of their own text (their first
+    // strong character), so that Arabic or Urdu reads from the right with its punctuation at the
+    // end; paragraphs of the description that leave its paragraph take the direction of the
+    // body, which comes from them in turn. Left-to-right text is laid out as before. (A style
+    // that gives every paragraph its own direction, unicode-bidi: plaintext, made the engine
+    // take more than half a minute over a description of megabytes.)
+    page += "<body bgcolor=\"#D9DCEA\" dir=\"auto\">";
+    Append(page, {"<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">",
+                  title, "</font></b></p>"});
     if (!description.empty())
-        Append(page, {"<p><font face=\"Verdana\" size=\"2\">", description, "</font></p>"});
+        Append(page, {"<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">", description, "</font></p>"});
     if (!link.empty())
         Append(page, {"<p><font face=\"Verdana\" size=\"2\"><a href=\"", link,
                       "\" Title=\"more information here...\">[+]</a></font></p>"});

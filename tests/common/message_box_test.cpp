@@ -1,4 +1,5 @@
 #include "common/message_box.h"
+#include "controls/title_bar.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,16 +12,18 @@ using namespace quillfox;
 
 namespace {
 
-// What a real box showed: its frame, the room its screen leaves, and its text.
+// What a real box showed: its frame, its own area within, the room its screen leaves, and its
+// text.
 struct ShownBox {
     QRect frame;
+    QRect area;
     QRect room;
     QString text;
 };
 
 // Shows `text` in a real box and closes it once the window manager has framed it (or, with
 // none, once it is on the screen).
-ShownBox ShowRealBox(MessageKind kind, const QString& text) {
+ShownBox ShowRealBox(MessageKind kind, const QString& text, QWidget* parent = nullptr) {
     ShownBox shown;
     int looks = 0;
     QTimer closer;
@@ -30,11 +33,11 @@ ShownBox ShowRealBox(MessageKind kind, const QString& text) {
             return;
         if (box->frameGeometry() == box->geometry() && ++looks < 40)
             return;
-        shown = {box->frameGeometry(), box->screen()->availableGeometry(), box->text()};
+        shown = {box->frameGeometry(), box->geometry(), box->screen()->availableGeometry(), box->text()};
         box->done(QMessageBox::Ok);
     });
     closer.start(50);
-    MessageBoxes().Show(nullptr, kind, text);
+    MessageBoxes().Show(parent, kind, text);
     return shown;
 }
 
@@ -76,6 +79,40 @@ private Q_SLOTS:
             QVERIFY(shown.text.endsWith(QStringLiteral("\u2026")));
             QVERIFY(text.startsWith(shown.text.chopped(1)));
         }
+    }
+
+    // A box for a window with a title bar of its own is centred on the window, never over its
+    // title bar, also when the box is taller than the window; without room on the screen it
+    // stays on the screen.
+    void aBoxIsCentredOnItsWindowBelowTheTitleBar_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short box") << QRect(300, 200, 380, 250) << 1;
+        QTest::newRow("box taller than the window") << QRect(300, 200, 380, 250) << 30;
+        QTest::newRow("window at the screen's foot") << QRect(300, 600, 380, 250) << 30;
+    }
+    void aBoxIsCentredOnItsWindowBelowTheTitleBar() {
+        QFETCH(QRect, window);
+        QFETCH(int, lines);
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        new TTitleBar(QStringLiteral("Quillfox Reader"), &owner);
+        owner.setGeometry(window);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QTRY_COMPARE(owner.geometry(), window);
+        const ShownBox shown =
+            ShowRealBox(MessageKind::Error, Repeated(QStringLiteral("A line\n"), lines), &owner);
+        const QString where = QStringLiteral("box %1,%2 %3x%4")
+                                  .arg(shown.frame.x())
+                                  .arg(shown.frame.y())
+                                  .arg(shown.frame.width())
+                                  .arg(shown.frame.height());
+        QVERIFY2(shown.room.contains(shown.frame), qPrintable(where));
+        QVERIFY2(std::abs(shown.area.center().x() - window.center().x()) <= 1, qPrintable(where));
+        if (window.bottom() < shown.room.bottom())
+            QVERIFY2(shown.frame.top() >= window.top() + TTitleBar::Height, qPrintable(where));
+        if (shown.frame.height() < window.height() - TTitleBar::Height)
+            QVERIFY2(std::abs(shown.area.center().y() - window.center().y()) <= 1, qPrintable(where));
     }
 
     void aTextThatFitsIsShownWhole() {

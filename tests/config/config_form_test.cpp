@@ -468,6 +468,31 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(home.desktop() / "Quillfox.desktop"), std::string("[Desktop Entry]\n"));
     }
 
+    // Without a desktop folder the desktop box says so and shows what the disk holds; the
+    // menu box makes its missing folder.
+    void aMissingDesktopFolderIsReportedAndTheBoxShowsTheDisk() {
+        test::XdgHome home;
+        fs::remove_all(home.dataHome());
+        test::AnsweringMessageBoxes boxes;
+        Owner owner;
+        OpenForm form(owner);
+        QVERIFY(form.exposed);
+        auto* desktop = Control<QCheckBox>(*form, "DeskshortCheck");
+        QTest::mouseClick(desktop, Qt::LeftButton);
+        QVERIFY(!desktop->isChecked());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Error);
+        QVERIFY2(boxes.shown[0].text.contains(QString::fromStdString(home.desktop().string())),
+                 qPrintable(boxes.shown[0].text));
+        QVERIFY(!fs::exists(home.desktop()));
+
+        auto* menu = Control<QCheckBox>(*form, "StartshortCheck");
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(menu->isChecked());
+        QVERIFY(fs::exists(home.dataHome() / "applications" / "Quillfox.desktop"));
+        QCOMPARE(boxes.shown.size(), 1);
+    }
+
     void anUnwritableAutostartFolderGivesAnErrorBoxAndTheBoxKeepsTheUsersState() {
         test::XdgHome home;
         std::ofstream(home.configHome() / "autostart") << "a file where the folder belongs";
@@ -552,6 +577,43 @@ private Q_SLOTS:
         QCOMPARE(QString::number(QNetworkProxy::applicationProxy().port()), QString::fromStdString(closed));
         QCOMPARE(test::ReadMainFormSettings().ProxySettings.Address, std::string("localhost"));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The proxy group is drawn in one piece: its frame's top line runs through the caption, and
+    // Autodetect stands inside the frame, under that line, not on a frame line of its own.
+    void theProxyGroupsCaptionSitsOnItsFrame() {
+        test::XdgHome home;
+        Owner owner;
+        OpenForm form(owner);
+        QVERIFY(form.exposed);
+        auto* group = Control<QGroupBox>(*form, "ProxyGroup");
+        const QImage picture = group->grab().toImage();
+        const QRgb background =
+            picture.pixel(12, picture.height() - 12); // inside the frame, clear of controls
+        // The frame's top line: the first row that is drawn at the group's left edge.
+        int line = -1;
+        for (int y = 0; y < picture.height() && line < 0; ++y) {
+            if (picture.pixel(1, y) != background)
+                line = y;
+        }
+        QVERIFY(line >= 0);
+        // The caption's ink, between the frame's left edge and Autodetect.
+        const int captionEnd = Control<QCheckBox>(*form, "PAutodetCheck")->x();
+        int top = picture.height();
+        int bottom = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 6; x < captionEnd; ++x) {
+                if (y != line && y != line + 1 && picture.pixel(x, y) != background) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            if (y > line + 2)
+                break;
+        }
+        QVERIFY2(top < line && bottom > line,
+                 qPrintable(QStringLiteral("line %1, caption %2..%3").arg(line).arg(top).arg(bottom)));
+        QVERIFY(Control<QCheckBox>(*form, "PAutodetCheck")->geometry().top() > line + 1);
     }
 
     // A picture of the window for people to look at; the test only checks that it was saved.

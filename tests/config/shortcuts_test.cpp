@@ -59,15 +59,33 @@ TEST_F(ShortcutsTest, CheckingWritesAFreshShortcutAndUncheckingRemovesIt) {
     EXPECT_FALSE(ShortcutExists("Desktop"));
 }
 
-TEST_F(ShortcutsTest, NothingIsWrittenWithoutTheFolder) {
+// Without a desktop folder nothing is written, and the failure names the folder; a missing
+// applications folder is made, private to the user.
+TEST_F(ShortcutsTest, AMissingDesktopFolderIsAFailureAndAMissingMenuFolderIsMade) {
     ASSERT_FALSE(fs::exists(home_.desktop()));
-    EXPECT_TRUE(SetShortcut("Desktop", true, executable_, "").Ok);
+    const TOutcome desktop = SetShortcut("Desktop", true, executable_, "");
+    EXPECT_FALSE(desktop.Ok);
+    EXPECT_EQ(desktop.Message, "Cannot make the desktop shortcut: there is no desktop folder \"" +
+                                   home_.desktop().string() + "\".");
     EXPECT_FALSE(fs::exists(home_.desktop()));
     EXPECT_FALSE(ShortcutExists("Desktop"));
+    EXPECT_TRUE(SetShortcut("Desktop", false, executable_, "").Ok);
 
-    fs::create_directories(home_.dataHome() / "applications");
+    fs::remove_all(home_.home() / ".local");
     EXPECT_TRUE(SetShortcut("Programs", true, executable_, "").Ok);
     EXPECT_TRUE(fs::exists(home_.dataHome() / "applications" / "Quillfox.desktop"));
+    EXPECT_EQ(fs::status(home_.dataHome() / "applications").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home_.home() / ".local").permissions(), fs::perms::owner_all);
+}
+
+// The desktop folder the user's desktop names in its user-dirs file is where the shortcut goes.
+TEST_F(ShortcutsTest, TheShortcutGoesIntoTheDesktopFolderOfTheUserDirs) {
+    std::ofstream(home_.configHome() / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+    fs::create_directories(home_.home() / "Bureau");
+    ASSERT_TRUE(SetShortcut("Desktop", true, executable_, "").Ok);
+    EXPECT_TRUE(fs::exists(home_.home() / "Bureau" / "Quillfox.desktop"));
+    EXPECT_FALSE(fs::exists(home_.desktop()));
 }
 
 TEST_F(ShortcutsTest, AutostartIsWrittenOnlyWhenAbsentAndRemovedOnUncheck) {

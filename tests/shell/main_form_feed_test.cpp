@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -117,6 +118,13 @@ private:
     static std::string SettingsFile() { return test::MainFormSettingsFile(); }
     static void WriteSettings(const std::string& text) { test::WriteMainFormSettings(text); }
     static std::unique_ptr<TMainForm> StartedWindow() { return test::StartedMainForm(); }
+    // A started window that has the keyboard, as the window a user types into.
+    static std::unique_ptr<TMainForm> ActiveStartedWindow() {
+        auto form = test::StartedMainForm();
+        form->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(form.get())); }();
+        return form;
+    }
 
     void ChooseTopic(TMainForm& form, int entry) {
         auto* topics = Control<QComboBox>(form, "TopicCombo");
@@ -437,6 +445,127 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
+    }
+
+    // A server that takes the connection and never answers: Escape gives the request up. The
+    // list shows again what it showed, with the row that was current, the selectors come
+    // back, and no message follows. Escape again, with nothing running, changes nothing.
+    void escapeStopsARequestTheServerNeverAnswers() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&silent, &QTcpServer::newConnection, this, [&connections] { ++connections; });
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=8\n");
+        auto form = ActiveStartedWindow();
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 20, 5000);
+        const QStringList before = Captions(list);
+        list->setCurrentItem(list->topLevelItem(3));
+        QVERIFY(Control<QToolButton>(*form, "ShowItemBt")->isEnabled());
+
+        qputenv("QUILLFOX_FEED_BASE_URL",
+                QStringLiteral("http://127.0.0.1:%1/news").arg(silent.serverPort()).toUtf8());
+        ChooseTopic(*form, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(connections, 1, 5000);
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isVisible());
+        QVERIFY(!topics->isEnabled());
+        QCOMPARE(list->topLevelItemCount(), 0);
+
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
+        QVERIFY(topics->isEnabled());
+        QVERIFY(Control<QToolButton>(*form, "RefreshBt")->isEnabled());
+        QCOMPARE(Captions(list), before);
+        QCOMPARE(list->currentItem(), list->topLevelItem(3));
+        QVERIFY(Control<QToolButton>(*form, "ShowItemBt")->isEnabled());
+        QTest::qWait(200); // no late event of the request given up
+        QVERIFY(boxes_->shown.isEmpty());
+        QCOMPARE(Captions(list), before);
+
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(Captions(list), before);
+        QVERIFY(boxes_->shown.isEmpty());
+    }
+
+    // Escape while the feed is read: the reading never reaches the list, the former rows come
+    // back. From an empty list the list stays empty.
+    void escapeStopsAFeedBeingRead() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = ActiveStartedWindow();
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        const auto gate = HoldReadings();
+        const auto letAllGo = qScopeGuard([gate] { gate->Release(kEveryReading); });
+        ChooseTopic(*form, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->Entered(), 1, 5000);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(Control<QFrame>(*form, "WaitPanel")->isHidden());
+        gate->Release(kEveryReading);
+        auto* reader = form->findChild<FeedReader*>("FeedReader");
+        QTRY_COMPARE_WITH_TIMEOUT(reader->Running(), 0, 5000);
+        QTest::qWait(100);
+        QCOMPARE(list->topLevelItemCount(), 0);
+
+        SetFeedReadingHold({});
+        ChooseTopic(*form, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 5000);
+        const QStringList shown = Captions(list);
+        const auto secondGate = HoldReadings();
+        const auto letSecondGo = qScopeGuard([secondGate] { secondGate->Release(kEveryReading); });
+        ChooseTopic(*form, 4);
+        QTRY_COMPARE_WITH_TIMEOUT(secondGate->Entered(), 1, 5000);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(Captions(list), shown);
+        secondGate->Release(kEveryReading);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->Running(), 0, 5000);
+        QTest::qWait(100);
+        QCOMPARE(Captions(list), shown);
+        QVERIFY(boxes_->shown.isEmpty());
+    }
+
+    // Stepping through the closed selector with the arrow keys keeps the focus there and makes
+    // one request, for the topic the steps end on, once the user stops; the focus is on the
+    // selector again when the request ends, so the next step goes on from there.
+    void steppingThroughTopicsWithTheKeysFetchesTheLastOnce() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        auto form = ActiveStartedWindow();
+        auto* topics = Control<QComboBox>(*form, "TopicCombo");
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        topics->setFocus();
+        QTRY_VERIFY(topics->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(topics, Qt::Key_Down);
+        QCOMPARE(topics->currentIndex(), 4);
+        QVERIFY(topics->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 5000);
+        QCOMPARE(Captions(list).first(), QString("topic-t story 1"));
+        QTRY_VERIFY(topics->hasFocus());
+        QCOMPARE(feedRequests_.load(), 1);
+
+        QTest::keyClick(topics, Qt::Key_Down);
+        QTest::keyClick(topics, Qt::Key_Up);
+        QTest::keyClick(topics, Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(list).value(0), QString("topic-b story 1"), 5000);
+        QTRY_VERIFY(topics->hasFocus());
+        QCOMPARE(feedRequests_.load(), 2);
+    }
+
+    // Quitting with the description window open keeps its place and size, as its own close
+    // does.
+    void quittingKeepsTheOpenDescriptionWindowsBounds() {
+        WriteSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Positions]\nDescrX=40\n"
+                      "DescrY=30\nDescrW=400\nDescrH=300\n");
+        auto form = StartedWindow();
+        QTest::mouseClick(Control<QToolButton>(*form, "AboutBt"), Qt::LeftButton);
+        TDescripForm* descrip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((descrip = form->findChild<TDescripForm*>()) != nullptr, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(descrip));
+        descrip->setGeometry(415, 280, 420, 310);
+        QTRY_COMPARE(descrip->geometry(), QRect(415, 280, 420, 310));
+        form->close();
+        const TWindowPositions kept = test::ReadMainFormSettings().WindowPositions;
+        QCOMPARE(QRect(kept.DescrX, kept.DescrY, kept.DescrW, kept.DescrH), QRect(415, 280, 420, 310));
     }
 
     // Closing while a download runs aborts it and still writes the settings.

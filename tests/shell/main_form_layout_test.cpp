@@ -1,4 +1,5 @@
 #include "config/shortcuts.h"
+#include "shell/headline_item.h"
 #include "shell/main_form.h"
 
 #include "support/answering_message_boxes.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,6 +54,59 @@ private Q_SLOTS:
     void cleanup() {
         boxes_.reset();
         home_.reset();
+    }
+
+    // Each headline is laid out in the direction of its own text: an Arabic one from the right
+    // edge, an English one from the left as before. A caption cut off at the list's edge shows
+    // whole in its tooltip; one that fits shows none.
+    void headlinesReadInTheirOwnDirectionAndCutOnesShowWhole() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* list = Control<QTreeWidget>(form, "FeedList");
+        const QString arabic = QString::fromUtf8("\u062e\u0628\u0631 \u0639\u0627\u062c\u0644!");
+        const QString english = QStringLiteral("Rain returns!");
+        const QString cut =
+            QStringLiteral("A headline far too long for the list <b>%1</b>").arg(QString(60, 'x'));
+        for (const QString& caption : {arabic, english, cut})
+            list->addTopLevelItem(new HeadlineItem(caption, std::nullopt, QIcon()));
+        QTRY_VERIFY(list->visualItemRect(list->topLevelItem(2)).isValid());
+
+        const QImage shot = list->viewport()->grab().toImage();
+        const QRgb base = list->palette().color(QPalette::Base).rgb();
+        const auto ink = [&](int row) {
+            const QRect place = list->visualItemRect(list->topLevelItem(row));
+            int left = shot.width();
+            int right = -1;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (shot.pixel(x, y) != base) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            return std::pair(left, right);
+        };
+        const int width = list->viewport()->width();
+        const int columnEnd = list->columnWidth(0);
+        const auto [arabicLeft, arabicRight] = ink(0);
+        QVERIFY2(arabicLeft > columnEnd / 2 && arabicRight > columnEnd - 12,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(arabicLeft).arg(arabicRight).arg(width)));
+        const auto [englishLeft, englishRight] = ink(1);
+        QVERIFY2(englishLeft < 12 && englishRight < columnEnd / 2,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(englishLeft).arg(englishRight).arg(width)));
+
+        const auto tipAt = [&](int row) {
+            const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+        };
+        tipAt(2);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(cut.toHtmlEscaped()), qPrintable(QToolTip::text()));
+        tipAt(1);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void designSizeAndPlaces() {

@@ -103,8 +103,8 @@ private Q_SLOTS:
         form->close();
     }
 
-    // Past the drag distance the window manager moves the window with the pointer. It follows
-    // the pointer from where the move started, one step of the drag after the press.
+    // Past the drag distance the window follows the pointer, and the point grabbed stays under
+    // the pointer: the window moves as far as the pointer does.
     void titleBarDragMovesTheWindow() {
         TMainForm form;
         form.move(300, 300);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         // The window manager follows the pointer's last steps as a busy machine lets it.
         const auto moved = [&] { return form.pos() - before; };
         QTRY_VERIFY2_WITH_TIMEOUT(
-            moved().x() >= 120 - 20 && moved().x() <= 120 && moved().y() >= 90 - 20 && moved().y() <= 90,
+            moved() == QPoint(120, 90),
             qPrintable(QStringLiteral("moved by %1, %2").arg(moved().x()).arg(moved().y())), 20000);
     }
 

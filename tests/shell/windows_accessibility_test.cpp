@@ -10,6 +10,7 @@
 #include "support/answering_message_boxes.h"
 #include "support/control.h"
 #include "support/descrip_owner.h"
+#include "support/main_form_harness.h"
 #include "support/xdg_home.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -142,12 +144,46 @@ private Q_SLOTS:
         home_.reset();
     }
 
+    // The search toggle is a button that is pressed or not, not a check box; the topic
+    // selector is named by the topic it shows; the headline list's hidden header names its
+    // column; the window is a window.
+    void mainWindowControlsSayWhatTheyAre() {
+        test::WriteMainFormSettings("[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n");
+        test::RequestsToClosedPort();
+        const std::unique_ptr<TMainForm> started = test::StartedMainForm();
+        TMainForm& form = *started;
+        QCOMPARE(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
+
+        auto* down = Control<QToolButton>(form, "DownBt");
+        QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(down);
+        QCOMPARE(toggle->role(), QAccessible::Button);
+        QVERIFY(toggle->state().checkable);
+        QVERIFY(!toggle->state().pressed && !toggle->state().checked);
+        QCOMPARE(toggle->text(QAccessible::Name), QStringLiteral("Search for specific news..."));
+        toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(down->isChecked());
+        QVERIFY(toggle->state().pressed && toggle->state().checked);
+
+        auto* topics = Control<QComboBox>(form, "TopicCombo");
+        topics->setCurrentIndex(3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(topics)->text(QAccessible::Name), topics->itemText(3));
+
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(Control<QTreeWidget>(form, "FeedList"));
+        for (int i = 0; i < list->childCount(); ++i) {
+            const QString name = list->child(i)->text(QAccessible::Name);
+            QVERIFY2(name != QStringLiteral("1"), qPrintable(QStringLiteral("child %1 is named 1").arg(i)));
+        }
+    }
+
     void mainWindowControlsHaveRolesAndNames() {
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // Every control enabled, the search row open, so that none is left out.
+        // Every control enabled, the search row open, so that none is left out; the topic
+        // selector holds its topics, as it does from the start on.
         QTest::mouseClick(Control<QToolButton>(form, "DownBt"), Qt::LeftButton);
+        Control<QComboBox>(form, "TopicCombo")->addItem(QStringLiteral("World"));
         for (QWidget* control : form.findChildren<QWidget*>())
             control->setEnabled(true);
         const QStringList faults = AccessibilityFaults(&form);
@@ -163,6 +199,7 @@ private Q_SLOTS:
         auto* form = NewConfigForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
         const QStringList faults = AccessibilityFaults(form);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         delete form;
@@ -172,6 +209,9 @@ private Q_SLOTS:
         test::DescripOwner owner(DescripPlaces);
         TDescripForm* form = OpenDescripForm(owner.form, owner.settings, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(form)->text(QAccessible::Name),
+                 QStringLiteral("Description"));
         for (QWidget* control : form->findChildren<QWidget*>())
             control->setEnabled(true);
         const QStringList faults = AccessibilityFaults(form);

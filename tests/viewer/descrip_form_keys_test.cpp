@@ -48,6 +48,22 @@ void ClickElement(TDescripForm* form, const QString& id) {
                       QPoint(xy[0].toInt(), xy[1].toInt()));
 }
 
+// An item page whose description is one link, "more", to `address`.
+std::string ItemPageLinkingTo(const std::string& address) {
+    return BuildItemPage("Links", "<a id=\"more\" href=\"" + address + "\">more</a>", "", "", "");
+}
+
+// The name of the control that has the keyboard: the page counts as the browser.
+QString FocusName(TDescripForm* form) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        return QStringLiteral("none");
+    QWebEngineView* browser = test::WebBrowserOf(form);
+    if (focus == browser || focus == browser->focusProxy())
+        return QStringLiteral("WebBrowser");
+    return focus->objectName();
+}
+
 // Presses keys where the keyboard is now, as the user's keys go.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
@@ -67,8 +83,13 @@ private Q_SLOTS:
     void initTestCase() {
         auto& http = server_.server();
         http.Get("/a", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<html><body><p>Page A</p><a id=\"slow\" href=\"/slow\">slow</a></body></html>", "text/html");
+            response.set_content("<html><body><p>Page A</p><a id=\"slow\" href=\"/slow\">slow</a> <a "
+                                 "id=\"b\" href=\"/b\">b</a>"
+                                 "</body></html>",
+                                 "text/html");
+        });
+        http.Get("/b", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body><p>Page B</p></body></html>", "text/html");
         });
         // Half a page, then nothing until released: the load does not finish by itself.
         test::ServeHalfPageUntilReleased(http, "/slow", SlowPageLength, releaseSlowPage_);
@@ -89,9 +110,7 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QSignalSpy finished(form, &TDescripForm::LoadFinished);
-        form->LoadHtml(BuildItemPage(
-            "Links", "<a id=\"more\" href=\"" + test::PublicUrl(server_.port(), "/a") + "\">more</a>", "", "",
-            ""));
+        form->LoadHtml(ItemPageLinkingTo(test::PublicUrl(server_.port(), "/a")));
         QVERIFY(finished.wait(EngineTimeout));
         finished.clear();
         ClickElement(form, QStringLiteral("more"));
@@ -132,6 +151,58 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         Press(Qt::Key_Escape);
+        QTRY_VERIFY(program.form.isNull());
+    }
+
+    // Every enabled button is a Tab stop, in the order the window shows them: the close button,
+    // the page (with its links), Back, Forward, Save; Shift+Tab goes the other way round.
+    void tabReachesEveryEnabledButtonInVisualOrder() {
+        test::DescripOwner program(Places);
+        // Owned by a window, as the main window owns it.
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TDescripForm* form = OpenDescripForm(program.form, program.settings, &owner);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy finished(form, &TDescripForm::LoadFinished);
+        form->LoadHtml(ItemPageLinkingTo(test::PublicUrl(server_.port(), "/a")));
+        QVERIFY(finished.wait(EngineTimeout));
+        for (const char* link : {"more", "b"}) {
+            finished.clear();
+            ClickElement(form, QString::fromLatin1(link));
+            QVERIFY(finished.wait(EngineTimeout));
+        }
+        finished.clear();
+        Press(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(finished.wait(EngineTimeout));
+        QTRY_VERIFY(test::Control<QToolButton>(*form, "BackBt")->isEnabled());
+        QTRY_VERIFY(test::Control<QToolButton>(*form, "ForwBt")->isEnabled());
+        QTRY_COMPARE(FocusName(form), QStringLiteral("WebBrowser"));
+
+        // Tab from the page: out of its links, then round the window's buttons to the page.
+        const QStringList forward{"BackBt", "ForwBt", "SaveBt", "CloseBt", "WebBrowser"};
+        QStringList reached;
+        for (int i = 0; i < 12 && reached.size() < forward.size(); ++i) {
+            Press(Qt::Key_Tab);
+            QTest::qWait(100);
+            const QString now = FocusName(form);
+            if (now != "WebBrowser" || (!reached.isEmpty() && reached.back() != now))
+                reached << now;
+        }
+        QVERIFY2(reached == forward, qPrintable(reached.join(", ")));
+
+        const QStringList backward{"CloseBt", "SaveBt", "ForwBt", "BackBt", "WebBrowser"};
+        reached.clear();
+        for (int i = 0; i < 12 && reached.size() < backward.size(); ++i) {
+            Press(Qt::Key_Tab, Qt::ShiftModifier);
+            QTest::qWait(100);
+            const QString now = FocusName(form);
+            if (reached.isEmpty() || reached.back() != now)
+                reached << now;
+        }
+        QVERIFY2(reached == backward, qPrintable(reached.join(", ")));
+        form->close();
         QTRY_VERIFY(program.form.isNull());
     }
 

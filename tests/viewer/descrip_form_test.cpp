@@ -943,6 +943,48 @@ private Q_SLOTS:
         QTRY_VERIFY(program.form.isNull());
     }
 
+    // An item page reads in the direction of its description's text: an Arabic description
+    // from the right edge, all its paragraphs; an English one from the left, also under an
+    // Arabic title.
+    void itemPagesReadInTheDirectionOfTheirText() {
+        TTestProgram program;
+        program.Place({120, 120, 380, 250, 20, 20, 500, 400});
+        const std::string arabic = "\xD8\xAE\xD8\xA8\xD8\xB1 \xD8\xB9\xD8\xA7\xD8\xAC\xD9\x84!";
+        // How far the text of paragraph `id` stands from the paragraph's left and right edges.
+        const auto gaps = [](TDescripForm* form, const char* id) {
+            const QVariantList gap =
+                RunInIsolatedWorld(
+                    form, QStringLiteral("(function(){var p=document.getElementById('%1');"
+                                         "var r=document.createRange();r.selectNodeContents(p);"
+                                         "var t=r.getBoundingClientRect(),b=p.getBoundingClientRect();"
+                                         "return [Math.round(t.left-b.left),"
+                                         "Math.round(b.right-t.right)];})()")
+                              .arg(QLatin1String(id)))
+                    .toList();
+            return gap.size() == 2 ? QPoint(gap[0].toInt(), gap[1].toInt()) : QPoint(-1, -1);
+        };
+        const TRssItem rightToLeft{
+            std::pmr::string(arabic),
+            std::pmr::string("<p id=\"a\">" + arabic + "</p><p id=\"b\">" + arabic + "</p>"), "", "", ""};
+        TDescripForm* form = ShowItemAndWait(program, rightToLeft, "ar");
+        QVERIFY(form != nullptr);
+        for (const char* id : {"a", "b"}) {
+            const QPoint gap = gaps(form, id);
+            QVERIFY2(gap.y() == 0 && gap.x() > 50,
+                     qPrintable(QStringLiteral("%1: %2, %3").arg(id).arg(gap.x()).arg(gap.y())));
+        }
+        const TRssItem leftToRight{
+            std::pmr::string(arabic),
+            std::pmr::string("<p id=\"a\">Rain returns!</p><p id=\"b\">Rain again.</p>"), "", "", ""};
+        QVERIFY(ShowItemAndWait(program, leftToRight, "en") != nullptr);
+        for (const char* id : {"a", "b"}) {
+            const QPoint gap = gaps(form, id);
+            QVERIFY2(gap.x() == 0 && gap.y() > 50,
+                     qPrintable(QStringLiteral("%1: %2, %3").arg(id).arg(gap.x()).arg(gap.y())));
+        }
+        form->close();
+    }
+
     void aNewWindowShowsThePageColourFromTheFirstFrame() {
         TTestProgram program;
         program.Place({120, 120, 380, 250, 30, 30, 400, 300});

@@ -19,35 +19,40 @@ const TItemPageCase itemPageCases[] = {
     {"AllPieces", "Rain in Spain", "<i>Mostly</i> on the plain", "https://orbis.example/a?x=1&y=2",
      "Tue, 15 Dec 2026 03:00:00 GMT", "en-us",
      "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\"></head>"
-     "<body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">Rain in Spain</font></b></p>"
-     "<p><font face=\"Verdana\" size=\"2\"><i>Mostly</i> on the plain</font></p>"
+     "<body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">Rain in "
+     "Spain</font></b></p>"
+     "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\"><i>Mostly</i> on the plain</font></p>"
      "<p><font face=\"Verdana\" size=\"2\"><a href=\"https://orbis.example/a?x=1&y=2\" "
      "Title=\"more information here...\">[+]</a></font></p>"
      "<p><font face=\"Verdana\" size=\"1\">Published date: Tue, 15 Dec 2026 03:00:00 GMT</font></p>"
      "</body></html>"},
     {"NoLanguage", "T", "D", "", "", "",
-     "<html><head></head><body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">T</font></b></p>"
-     "<p><font face=\"Verdana\" size=\"2\">D</font></p></body></html>"},
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
+     "color=\"#000080\">T</font></b></p>"
+     "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p></body></html>"},
     {"NoDate", "T", "D", "http://l.example", "", "de",
-     "<html><head><meta http-equiv=\"Content-Language\" content=\"de\"></head><body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">T</font></b></p>"
-     "<p><font face=\"Verdana\" size=\"2\">D</font></p>"
+     "<html><head><meta http-equiv=\"Content-Language\" content=\"de\">"
+     "</head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
+     "color=\"#000080\">T</font></b></p>"
+     "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p>"
      "<p><font face=\"Verdana\" size=\"2\"><a href=\"http://l.example\" "
      "Title=\"more information here...\">[+]</a></font></p></body></html>"},
     {"NoLink", "T", "D", "", "today", "",
-     "<html><head></head><body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">T</font></b></p>"
-     "<p><font face=\"Verdana\" size=\"2\">D</font></p>"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" "
+     "color=\"#000080\">T</font></b></p>"
+     "<p dir=\"auto\"><font face=\"Verdana\" size=\"2\">D</font></p>"
      "<p><font face=\"Verdana\" size=\"1\">Published date: today</font></p></body></html>"},
     {"MarkupInTitleUnchanged", "Fish &amp; <b>chips</b> & \"peas\"", "", "", "", "",
-     "<html><head></head><body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\">"
      "Fish &amp; <b>chips</b> & \"peas\"</font></b></p></body></html>"},
     {"AllEmptyKeepsTheHeading", "", "", "", "", "",
-     "<html><head></head><body bgcolor=\"#D9DCEA\">"
-     "<p align=\"center\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\"></font></b></p>"
+     "<html><head></head><body bgcolor=\"#D9DCEA\" dir=\"auto\">"
+     "<p align=\"center\" dir=\"auto\"><b><font face=\"Verdana\" size=\"2\" color=\"#000080\"></font></b></p>"
      "</body></html>"},
 };
 
