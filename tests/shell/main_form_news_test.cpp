@@ -345,6 +345,36 @@ private Q_SLOTS:
         QVERIFY(boxes_->shown.isEmpty());
     }
 
+    // A load the user stops brings back the list shown before it with its mark, and the
+    // refresh goes on for that list.
+    void aStoppedLoadBringsTheListShownBackAndTheRefreshGoesOn() {
+        qputenv("QUILLFOX_REFRESH_SECONDS", "1");
+        WriteSettings(kBusiness, kUnitedStates, 5);
+        feeds_->Set(kUnitedStates, kBusiness, {"A", "B"});
+        feeds_->Set(kUnitedStates, kScience, {"S"});
+        auto form = test::StartedMainForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* list = Control<QTreeWidget>(*form, "FeedList");
+        QTRY_COMPARE(Captions(list), QStringList({"A", "B"}));
+        const QString mark = Mark(*form)->text();
+        QVERIFY2(mark.startsWith("checked "), qPrintable(mark));
+
+        {
+            ReadingGate gate;
+            const int before = feeds_->Requests();
+            ChooseTopic(*form, kScience);
+            QTRY_VERIFY_WITH_TIMEOUT(feeds_->Requests() > before, 20000);
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTRY_COMPARE(Captions(list), QStringList({"A", "B"}));
+            QCOMPARE(Mark(*form)->text(), mark);
+            QVERIFY(Control<QComboBox>(*form, "TopicCombo")->isEnabled());
+        }
+        feeds_->Set(kUnitedStates, kBusiness, {"C", "A", "B"});
+        QTRY_COMPARE_WITH_TIMEOUT(Captions(list), QStringList({"C", "A", "B"}), 20000);
+        QVERIFY(boxes_->shown.isEmpty());
+    }
+
     // A damaged store is set aside and a new one started; the user hears of it once.
     void aDamagedStoreIsSetAsideAndTheUserToldOnce() {
         const std::filesystem::path folder = GetAppDataFolder();
