@@ -263,15 +263,9 @@ TDescripForm* TMainForm::OpenDescripForm() {
 }
 
 void TMainForm::DescripFormClosed(const QRect& bounds) {
-    // Where the window system places windows (Wayland), the program never learns where its
-    // window is: the stored place stays as it was.
     settings_->Change([&bounds](TSettings& settings) {
-        if (ProgramPlacesWindows()) {
-            settings.WindowPositions.DescrX = bounds.x();
-            settings.WindowPositions.DescrY = bounds.y();
-        }
-        settings.WindowPositions.DescrW = bounds.width();
-        settings.WindowPositions.DescrH = bounds.height();
+        settings.WindowPositions.KeepDescr({bounds.x(), bounds.y(), bounds.width(), bounds.height()},
+                                           !ProgramPlacesWindows());
     });
 }
 

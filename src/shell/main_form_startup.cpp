@@ -74,21 +74,10 @@ void TMainForm::Startup() {
     settings_->Change([&](TSettings& stored) {
         TWindowPositions& positions = stored.WindowPositions;
         const TWindowBounds main =
-            FitWindowBounds({positions.MainX, positions.MainY, positions.MainW, positions.MainH},
-                            {minimumWidth(), minimumHeight(), TopPanel->height()}, screens);
-        const TWindowBounds descr =
-            FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
-                            TDescripForm::Limits(), screens);
-        if (placesWindows) {
-            positions.MainX = main.Left;
-            positions.MainY = main.Top;
-            positions.DescrX = descr.Left;
-            positions.DescrY = descr.Top;
-        }
-        positions.MainW = main.Width;
-        positions.MainH = main.Height;
-        positions.DescrW = descr.Width;
-        positions.DescrH = descr.Height;
+            FitWindowBounds(positions.Main(), {minimumWidth(), minimumHeight(), TopPanel->height()}, screens);
+        const TWindowBounds descr = FitWindowBounds(positions.Descr(), TDescripForm::Limits(), screens);
+        positions.KeepMain(main, !placesWindows);
+        positions.KeepDescr(descr, !placesWindows);
     });
     const TWindowPositions& bounds = Settings().WindowPositions;
     resize(bounds.MainW, bounds.MainH);
@@ -169,15 +158,8 @@ void TMainForm::ApplySettings(const TSettings& settings) {
 }
 
 void TMainForm::KeepMainBounds() {
-    // Where the window system places windows (Wayland), the program never learns where its
-    // window is: the stored place stays as it was.
     settings_->Change([this](TSettings& settings) {
-        if (ProgramPlacesWindows()) {
-            settings.WindowPositions.MainX = x();
-            settings.WindowPositions.MainY = y();
-        }
-        settings.WindowPositions.MainW = width();
-        settings.WindowPositions.MainH = height();
+        settings.WindowPositions.KeepMain({x(), y(), width(), height()}, !ProgramPlacesWindows());
     });
 }
 

@@ -544,8 +544,7 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore
     // Fitted again: the screens may have changed since the bounds were read.
     const TWindowPositions& positions = settings.Value().WindowPositions;
     const TWindowBounds bounds =
-        FitWindowBounds({positions.DescrX, positions.DescrY, positions.DescrW, positions.DescrH},
-                        TDescripForm::Limits(), CurrentScreenAreas());
+        FitWindowBounds(positions.Descr(), TDescripForm::Limits(), CurrentScreenAreas());
     // Where the window system places windows (Wayland), only the size is the program's to give.
     if (ProgramPlacesWindows())
         form->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
