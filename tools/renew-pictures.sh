@@ -18,14 +18,8 @@ service="$build/tools/news_service/quillfox-news-service"
 pictures=docs/pictures
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A work folder, processes that end with the script, and wait_for.
+source tests/support/session-support.sh
 
 # A fresh home with the given settings lines after the version.
 fresh_home() {
@@ -56,7 +50,7 @@ sleep 5
 keys Escape                  # closes the description window
 keys Tab Tab Tab space       # list, topic, Show, then the gear opens the configuration
 sleep 2
-"$grab" "$pictures/config-window.png" $(((1600 - 450) / 2)) $(((1200 - 240) / 2)) 450 240
+"$grab" "$pictures/config-window.png" $(((1600 - 450) / 2)) $(((1200 - 268) / 2)) 450 268
 keys Escape
 keys ctrl+q
 sleep 1
@@ -80,7 +74,7 @@ open(sys.argv[1], "w").write(str(server.server_address[1]))
 server.serve_forever()
 PY
 pids+=($!)
-for _ in $(seq 50); do [[ -s $work/stall-port ]] && break; sleep 0.1; done
+wait_for "the stalling server" test -s "$work/stall-port"
 export QUILLFOX_FEED_BASE_URL="http://127.0.0.1:$(cat "$work/stall-port")/news"
 fresh_home '[Miscellaneous]\nSelTopic=4\n[Positions]\nMainX=0\nMainY=0\nMainW=380\nMainH=250\n'
 "$reader" & pids+=($!)
