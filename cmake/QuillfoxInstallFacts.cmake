@@ -25,5 +25,10 @@ string(REPLACE "\"" "\\\"" QUILLFOX_INSTALLED_EXECUTABLE_C "${QUILLFOX_INSTALLED
 file(RELATIVE_PATH QUILLFOX_FETCH_DIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_LIBEXECDIR}/quillfox")
 
+# Where the program finds its viewer module once installed, seen from the program's own folder.
+set(QUILLFOX_VIEWER_MODULE_DIR "${CMAKE_INSTALL_LIBDIR}/quillfox")
+file(RELATIVE_PATH QUILLFOX_VIEWER_DIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/quillfox")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_facts.h.in ${CMAKE_BINARY_DIR}/generated/common/install_facts.h
                @ONLY)

@@ -179,3 +179,26 @@ function(quillfox_widgets_test name)
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-own-display.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS widgets)
 endfunction()
+
+# quillfox_program_executable(<name> <source>...)
+# An executable that starts as the program starts: it links the shell without the web engine,
+# and loads the description window from the viewer module (quillfox-viewer) when it opens the
+# first one. The module finds what it uses besides the engine in the executable, so the
+# executable exports its symbols and holds whole the libraries the module uses. The module is
+# built with it and linked beside it.
+function(quillfox_program_executable name)
+  add_executable(${name} ${ARGN})
+  set(module_uses quillfox_viewer_window quillfox_viewer_platform quillfox_viewer_core quillfox_settings_platform quillfox_settings_core
+                  quillfox_rss_core quillfox_resources_widgets quillfox_controls_widgets quillfox_controls_core
+                  quillfox_common_widgets quillfox_common_platform quillfox_common_core quillfox_feed_core)
+  target_link_libraries(${name} PRIVATE quillfox_shell_widgets quillfox_viewer_loader ${module_uses})
+  # Given whole before the objects; the same libraries later on the line then add nothing twice.
+  list(TRANSFORM module_uses REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE archives)
+  target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  quillfox_warnings(${name})
+  add_dependencies(${name} quillfox-viewer)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:quillfox-viewer> $<TARGET_FILE_DIR:${name}>/quillfox-viewer.so
+    VERBATIM)
+endfunction()

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (mode == "program")
-        quillfox::PrepareWebEngine(); // as the program does before its QApplication
+        quillfox::PrepareWebEngine(); // as the program does before its first description window
     QApplication application(argc, argv);
     QEventLoop settled;
     QTimer::singleShot(60000, &settled, [&] { settled.exit(1); });

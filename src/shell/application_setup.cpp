@@ -2,19 +2,12 @@
 
 #include "common/install_facts.h"
 #include "resources/program_pictures.h"
-#include "viewer/generated_pages.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QToolTip>
 
 namespace quillfox {
-
-void PrepareApplication() {
-    // The description window's web engine shares its graphics context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    PrepareWebEngine();
-}
 
 void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("quillfox"));

@@ -2,9 +2,6 @@
 
 namespace quillfox {
 
-// What the program sets before its QApplication exists.
-void PrepareApplication();
-
 // What the program sets on its QApplication once it exists: names, when the run ends, the
 // colours of hints.
 void SetUpApplication();

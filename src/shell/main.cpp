@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
 
     // Taken before the application exists, which under X11 takes the startup id away.
     const quillfox::OpenRequest launch = quillfox::OpenRequest::FromEnvironment();
-    quillfox::PrepareApplication();
     QApplication application(argc, argv);
     quillfox::SetUpApplication();
 

@@ -31,7 +31,7 @@ class DesktopTray;
 class FeedReader;
 class HeadlineNews;
 class HttpCli;
-class TDescripForm;
+class TDescripWindow;
 class TProgressCyl;
 class TRegionBt;
 class TopicSelector;
@@ -149,7 +149,9 @@ private:
     void TopicStepTimerTimer();
     void OrbisBtClick();
     void ShowAbout();
-    TDescripForm* OpenDescripForm();
+    // The description window, opened or brought to the front; nullptr, after an error box,
+    // when it cannot be made.
+    TDescripWindow* OpenDescripForm();
     // The description window closed at `bounds`, which the settings keep.
     void DescripFormClosed(const QRect& bounds);
 
@@ -231,7 +233,7 @@ private:
     quillfox::RssItems RssItems;
 
     // The description window while it exists.
-    QPointer<TDescripForm> DescripForm;
+    QPointer<TDescripWindow> DescripForm;
 
     TTitleBar* titleBar_ = nullptr;
     QPoint waitPanelCentreOffset_;

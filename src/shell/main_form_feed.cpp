@@ -20,7 +20,7 @@
 #include "shell/headline_news.h"
 #include "shell/main_form.h"
 #include "shell/work_messages.h"
-#include "viewer/descrip_form.h"
+#include "viewer/descrip_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -240,9 +240,10 @@ void TMainForm::ShowItemBtClick() {
         return;
     const TRssItem& item = (*RssItems)[*row->Record()];
     MarkSelectedRead();
-    if (!item.Description.empty())
-        ShowRssItem(*OpenDescripForm(), item, RssHead.Language, RssHead.Link);
-    else
+    if (!item.Description.empty()) {
+        if (TDescripWindow* window = OpenDescripForm())
+            window->ShowItem(item, RssHead.Language, RssHead.Link);
+    } else
         OpenWebAddress(std::string(item.Link));
 }
 
@@ -254,12 +255,18 @@ void TMainForm::OpenWebAddress(const std::string& address) {
     ShowFailure(this, OpenAddressOutcome(opened, address, fault));
 }
 
-TDescripForm* TMainForm::OpenDescripForm() {
-    TDescripForm* form = quillfox::OpenDescripForm(DescripForm, *settings_, this);
-    connect(form, &TDescripForm::ClosedAt, this, &TMainForm::DescripFormClosed, Qt::UniqueConnection);
-    connect(form, &TDescripForm::OpenAddressRequested, this, &TMainForm::OpenWebAddress,
+TDescripWindow* TMainForm::OpenDescripForm() {
+    std::string fault;
+    TDescripWindow* window = OpenDescripWindow(DescripForm, *settings_, this, fault);
+    if (window == nullptr) {
+        MessageBoxes().Show(this, MessageKind::Error,
+                            tr("The description window cannot be opened: %1").arg(ToQString(fault)));
+        return nullptr;
+    }
+    connect(window, &TDescripWindow::ClosedAt, this, &TMainForm::DescripFormClosed, Qt::UniqueConnection);
+    connect(window, &TDescripWindow::OpenAddressRequested, this, &TMainForm::OpenWebAddress,
             Qt::UniqueConnection);
-    return form;
+    return window;
 }
 
 void TMainForm::DescripFormClosed(const QRect& bounds) {
@@ -269,6 +276,9 @@ void TMainForm::DescripFormClosed(const QRect& bounds) {
     });
 }
 
-void TMainForm::ShowAbout() { ShowAboutPage(*OpenDescripForm()); }
+void TMainForm::ShowAbout() {
+    if (TDescripWindow* window = OpenDescripForm())
+        window->ShowAbout();
+}
 
 } // namespace quillfox

@@ -18,7 +18,7 @@
 #include "shell/window_restore.h"
 #include "shell/work_messages.h"
 #include "update/update_controller.h"
-#include "viewer/descrip_form.h"
+#include "viewer/descrip_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,7 +75,7 @@ void TMainForm::Startup() {
         TWindowPositions& positions = stored.WindowPositions;
         const TWindowBounds main =
             FitWindowBounds(positions.Main(), {minimumWidth(), minimumHeight(), TopPanel->height()}, screens);
-        const TWindowBounds descr = FitWindowBounds(positions.Descr(), TDescripForm::Limits(), screens);
+        const TWindowBounds descr = FitWindowBounds(positions.Descr(), TDescripWindow::Limits(), screens);
         positions.KeepMain(main, !placesWindows);
         positions.KeepDescr(descr, !placesWindows);
     });

@@ -153,7 +153,7 @@ QString SaveStartFolder() {
 } // namespace
 
 TDescripForm::TDescripForm(const TSettingsStore& settings, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), proxy_(settings.Value().ProxySettings) {
+    : TDescripWindow(owner, Qt::Window | Qt::FramelessWindowHint), proxy_(settings.Value().ProxySettings) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Description"));
@@ -553,6 +553,21 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore
     form->show();
     return form;
 }
+
+TDescripWindow* OpenDescripForm(QPointer<TDescripWindow>& window, const TSettingsStore& settings,
+                                QWidget* owner) {
+    PrepareWebEngine();
+    QPointer<TDescripForm> form = qobject_cast<TDescripForm*>(window.data());
+    window = OpenDescripForm(form, settings, owner);
+    return window;
+}
+
+void TDescripForm::ShowItem(const TRssItem& item, const std::string& language,
+                            const std::string& channelLink) {
+    ShowRssItem(*this, item, language, channelLink);
+}
+
+void TDescripForm::ShowAbout() { ShowAboutPage(*this); }
 
 void ShowRssItem(TDescripForm& form, const TRssItem& item, const std::string& language,
                  const std::string& channelLink) {

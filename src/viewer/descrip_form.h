@@ -1,16 +1,11 @@
 #pragma once
 
 #include "common/file_dialog.h"
-#include "common/window_placement.h"
-#include "controls/title_bar.h"
 #include "feed/proxy.h"
 #include "settings/window_positions.h"
+#include "viewer/descrip_window.h"
 #include "viewer/page_saving.h"
 #include "viewer/page_status.h"
-
-#include <QPointer>
-#include <QRect>
-#include <QWidget>
 
 #include <optional>
 #include <string>
@@ -40,15 +35,10 @@ struct TSettings;
 //
 // The web engine is started by the first LoadHtml, not before. A small cylinder shows the
 // progress of each load. Besides the close button, Ctrl+W and Escape close the window.
-class TDescripForm : public QWidget {
+class TDescripForm : public TDescripWindow {
     Q_OBJECT
 
 public:
-    static constexpr int MinClientWidth = 350;
-    static constexpr int MinClientHeight = 240;
-    // What the window asks of its stored bounds (FitWindowBounds).
-    static constexpr TWindowLimits Limits() { return {MinClientWidth, MinClientHeight, TTitleBar::Height}; }
-
     TDescripForm(const TSettingsStore& settings, QWidget* owner);
     ~TDescripForm() override;
 
@@ -66,12 +56,10 @@ public:
     // Maximises the window (the screen's available area), or returns it to the former bounds.
     void ToggleEnlarged();
 
+    void ShowItem(const TRssItem& item, const std::string& language, const std::string& channelLink) override;
+    void ShowAbout() override;
+
 Q_SIGNALS:
-    // The window closes; `bounds` are the ones to keep (those from before it was enlarged,
-    // when it is).
-    void ClosedAt(const QRect& bounds);
-    // A link leaves the window for the user's web browser.
-    void OpenAddressRequested(const std::string& address);
     void LoadStarted();
     // The load's progress, 0 to 100; not reported once a load is complete.
     void LoadProgress(int percent);
@@ -134,6 +122,11 @@ private:
 // stored bounds of `settings` and shown when none exists (or the last one has closed). `form`
 // keeps track of the window between calls.
 TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore& settings, QWidget* owner);
+// The same for the rest of the program, which knows the window as a TDescripWindow. The web
+// engine is prepared for the program's pages first (PrepareWebEngine); the engine starts
+// with the first window's first page, after this.
+TDescripWindow* OpenDescripForm(QPointer<TDescripWindow>& window, const TSettingsStore& settings,
+                                QWidget* owner);
 
 // Shows the page of `item` in the window; `language` is the channel's language, and the page's
 // relative links resolve against the item's link, or the channel's link (`channelLink`) where

@@ -126,6 +126,28 @@ if has quillfox; then
       fail "the window's class ($classes) is not StartupWMClass=$wm_class"
     xprop -id "$window" _NET_WM_ICON >"$work/icon.txt"
     grep -q "Icon (48 x 48)" "$work/icon.txt" || fail "the window carries no 48 x 48 icon"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+
+    # --- A first run opens the About page: the viewer module loads from its installed place ---
+    rm -f "$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
+    # The engine runs as root only without its sandbox.
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+      XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
+      QTWEBENGINE_DISABLE_SANDBOX=$([[ $(id -u) == 0 ]] && echo 1 || echo 0) \
+      QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
+      "$root/bin/quillfox" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    about=
+    for _ in $(seq 1 150); do
+      about=$(xwininfo -root -tree 2>/dev/null | awk '/ "About [^"]*\.\.\.[^"]*": \("/ {print $1; exit}' || true)
+      [[ -n $about ]] && break
+      kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended early: $(cat "$work/program.log")"
+      sleep 0.2
+    done
+    [[ -n $about ]] || fail "the first run showed no About page within 30 s: $(cat "$work/program.log")"
+    ! grep -q "cannot be opened" "$work/program.log" || fail "the viewer module did not load: $(cat "$work/program.log")"
   else
     echo "install_layout: no display; the window's class was not checked"
   fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the files an installation holds, relative to its prefix, one a line, sorted.
 #   expected_files.sh DESKTOP_ID PROGRAM...
+# QUILLFOX_LIBDIR is the installation's library folder (CMAKE_INSTALL_LIBDIR; lib when unset).
 set -euo pipefail
 id=$1
 shift
@@ -11,6 +12,7 @@ shift
   echo share/man/man1/quillfox-feed.1.gz
   if [[ " $* " == *" quillfox "* ]]; then
     echo libexec/quillfox/quillfox-feed-fetch
+    echo "${QUILLFOX_LIBDIR:-lib}/quillfox/quillfox-viewer.so"
     echo "share/applications/$id.desktop"
     echo "share/metainfo/$id.metainfo.xml"
     echo share/man/man1/quillfox.1.gz

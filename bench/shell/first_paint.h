@@ -1,0 +1,57 @@
+#pragma once
+
+// Ends a benchmark's process as soon as its window has painted itself on the screen, printing
+// the resident memory at that moment as "<mode> rss <KiB>". The time from start to visible
+// window is the whole process, measured from outside (run_start.sh runs hyperfine).
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace quillfox::bench {
+
+inline long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Ends the process right after the window's first paint has been handled: what comes after
+// (teardown) is not part of starting.
+class EndAfterFirstPaint : public QObject {
+public:
+    EndAfterFirstPaint(const char* mode, QWidget* window) : mode_(mode), window_(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    // The window itself may be covered by its children: any paint inside it counts.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !ending_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            ending_ = true;
+            QTimer::singleShot(0, [this] {
+                std::printf("%s rss %ld\n", mode_, ResidentKiB());
+                std::fflush(stdout);
+                ::_exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    const char* mode_;
+    QWidget* window_;
+    bool ending_ = false;
+};
+
+} // namespace quillfox::bench

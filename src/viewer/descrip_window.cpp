@@ -1,0 +1,1 @@
+#include "viewer/descrip_window.h"
