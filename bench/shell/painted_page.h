@@ -1,0 +1,101 @@
+#pragma once
+
+// When a web view has painted the page it is loading, by one rule for the program's harness
+// (shown_window_bench) and the bare one (bare_window_bench):
+//
+//   after the view's loadFinished(true), the first paint of the engine's render widget (a widget
+//   inside the view) after which the view's pixels on the screen are no plain fill and differ
+//   from what the view showed when the watch began.
+//
+// The engine's load ends before its frame with the page reaches the widget (the first paint
+// after loadFinished still shows the frame before), so the load alone does not say the page is
+// seen. The screen is read after the paint has been flushed (a zero timer); the time kept is
+// the paint's. Reading the screen takes a few milliseconds, alike on both sides.
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace quillfox::bench {
+
+inline std::int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The view's pixels as the screen holds them; a null image while the view is not shown.
+inline QImage ViewOnScreen(QWebEngineView* view) {
+    if (!view->isVisible() || view->window()->windowHandle() == nullptr)
+        return {};
+    const QPoint place = view->mapTo(view->window(), QPoint(0, 0));
+    QScreen* screen = view->window()->windowHandle()->screen();
+    return screen->grabWindow(view->window()->winId(), place.x(), place.y(), view->width(), view->height())
+        .toImage();
+}
+
+inline bool PlainFill(const QImage& image) {
+    if (image.isNull())
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// Watches one load of `view`: `painted` gets the steady-clock time of the paint that showed it.
+// Made before the event loop runs again after the load was asked for; `before` is what the view
+// showed on the screen before the load (ViewOnScreen), null for a view not shown before.
+class PaintedPage : public QObject {
+public:
+    PaintedPage(QWebEngineView* view, QImage before, std::function<void(std::int64_t)> painted)
+        : view_(view), painted_(std::move(painted)), before_(std::move(before)) {
+        connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            if (ok)
+                loaded_ = true;
+        });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !loaded_ || done_ || watched == view_ ||
+            !watched->isWidgetType() || !view_->isAncestorOf(static_cast<QWidget*>(watched)))
+            return false;
+        // Paints that come before a check runs are all on the screen by then: the check keeps
+        // the last one's time.
+        lastPaintNs_ = SteadyNowNs();
+        QTimer::singleShot(0, this, [this] {
+            if (done_ || view_.isNull())
+                return;
+            const QImage now = ViewOnScreen(view_);
+            if (PlainFill(now) || now == before_)
+                return;
+            done_ = true;
+            qApp->removeEventFilter(this);
+            painted_(lastPaintNs_);
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWebEngineView> view_;
+    std::function<void(std::int64_t)> painted_;
+    QImage before_;
+    std::int64_t lastPaintNs_ = 0;
+    bool loaded_ = false;
+    bool done_ = false;
+};
+
+} // namespace quillfox::bench
