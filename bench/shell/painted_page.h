@@ -3,14 +3,15 @@
 // When a web view has painted the page it is loading, by one rule for the program's harness
 // (shown_window_bench) and the bare one (bare_window_bench):
 //
-//   after the view's loadFinished(true), the first paint of the engine's render widget (a widget
-//   inside the view) after which the view's pixels on the screen are no plain fill and differ
-//   from what the view showed when the watch began.
+//   the view's loadFinished(true) has come, and the view's pixels on the screen are no plain
+//   fill and differ from what the view showed before the load; the time is that of the later
+//   of the two: the load's end, or the paint of the engine's render widget (a widget inside
+//   the view) that put the page on the screen.
 //
-// The engine's load ends before its frame with the page reaches the widget (the first paint
-// after loadFinished still shows the frame before), so the load alone does not say the page is
-// seen. The screen is read after the paint has been flushed (a zero timer); the time kept is
-// the paint's. Reading the screen takes a few milliseconds, alike on both sides.
+// The engine's load usually ends before its frame with the page reaches the widget (the first
+// paint after loadFinished still shows the frame before), so the load alone does not say the
+// page is seen; now and then the frame comes first. The screen is read once the paint has been
+// flushed to it (a zero timer) and takes a few milliseconds, alike on both sides.
 
 #include <QApplication>
 #include <QImage>
@@ -62,20 +63,28 @@ public:
     PaintedPage(QWebEngineView* view, QImage before, std::function<void(std::int64_t)> painted)
         : view_(view), painted_(std::move(painted)), before_(std::move(before)) {
         connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            if (ok)
-                loaded_ = true;
+            if (!ok || loaded_)
+                return;
+            // The page's frame may have reached the screen before the load ended.
+            loaded_ = true;
+            Check(SteadyNowNs());
         });
         qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !loaded_ || done_ || watched == view_ ||
-            !watched->isWidgetType() || !view_->isAncestorOf(static_cast<QWidget*>(watched)))
-            return false;
-        // Paints that come before a check runs are all on the screen by then: the check keeps
-        // the last one's time.
-        lastPaintNs_ = SteadyNowNs();
+        if (event->type() == QEvent::Paint && loaded_ && !done_ && watched != view_ &&
+            watched->isWidgetType() && view_->isAncestorOf(static_cast<QWidget*>(watched)))
+            Check(SteadyNowNs());
+        return false;
+    }
+
+private:
+    // Looks at the screen once what was painted up to `ns` has been flushed to it. Checks that
+    // run after further paints keep the last paint's time.
+    void Check(std::int64_t ns) {
+        lastNs_ = ns;
         QTimer::singleShot(0, this, [this] {
             if (done_ || view_.isNull())
                 return;
@@ -84,16 +93,15 @@ protected:
                 return;
             done_ = true;
             qApp->removeEventFilter(this);
-            painted_(lastPaintNs_);
+            painted_(lastNs_);
         });
-        return false;
     }
 
 private:
     QPointer<QWebEngineView> view_;
     std::function<void(std::int64_t)> painted_;
     QImage before_;
-    std::int64_t lastPaintNs_ = 0;
+    std::int64_t lastNs_ = 0;
     bool loaded_ = false;
     bool done_ = false;
 };

@@ -59,6 +59,9 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// What the run is waiting for, told when it does not end.
+std::string waitingFor = "the window";
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::fflush(stderr);
@@ -105,8 +108,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == form_ && shownNs_ == 0)
+        if (event->type() == QEvent::Show && watched == form_ && shownNs_ == 0) {
             shownNs_ = SteadyNowNs();
+            waitingFor = "the list";
+        }
+        // A description window that comes only after the click has returned is watched from
+        // its first showing on.
+        if (event->type() == QEvent::Show && awaitingView_ && watched->isWidgetType())
+            QTimer::singleShot(0, this, [this] { WatchItemView(); });
         return false;
     }
 
@@ -148,15 +157,25 @@ private:
         QImage before;
         if (QWebEngineView* shown = ItemView(form_))
             before = quillfox::bench::ViewOnScreen(shown);
-        const std::int64_t clickNs = SteadyNowNs();
+        before_ = std::move(before);
+        clickNs_ = SteadyNowNs();
         showButton_->click();
+        awaitingView_ = true;
+        waitingFor = "the view of show " + std::to_string(row + 1);
+        WatchItemView();
+    }
+
+    void WatchItemView() {
+        if (!awaitingView_)
+            return;
         view_ = ItemView(form_);
         if (view_ == nullptr)
-            Fail("Show opened no shown window with a web view");
-        watch_ =
-            std::make_unique<PaintedPage>(view_, std::move(before), [this, clickNs](std::int64_t paintedNs) {
-                QTimer::singleShot(0, this, [this, ms = Ms(clickNs, paintedNs)] { Painted(ms); });
-            });
+            return;
+        awaitingView_ = false;
+        waitingFor = "the painted page of show " + std::to_string(shown_ + 1);
+        watch_ = std::make_unique<PaintedPage>(view_, std::move(before_), [this](std::int64_t paintedNs) {
+            QTimer::singleShot(0, this, [this, ms = Ms(clickNs_, paintedNs)] { Painted(ms); });
+        });
     }
 
     void Painted(double ms) {
@@ -170,6 +189,7 @@ private:
             return;
         }
         // Written after the measure; the settling wait starts once the page is written.
+        waitingFor = "the page's text";
         view_->page()->toHtml([this](const QString& html) {
             QFile file(options_.pages + QStringLiteral("/%1.html").arg(shown_));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -188,6 +208,10 @@ private:
     int shown_ = 0;
     QWebEngineView* view_ = nullptr;
     std::unique_ptr<PaintedPage> watch_;
+    // From the Show click until the description window's view is found.
+    bool awaitingView_ = false;
+    QImage before_;
+    std::int64_t clickNs_ = 0;
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -229,7 +253,8 @@ int main(int argc, char** argv) {
     quillfox::SingleInstance instance;
     if (instance.Start() != quillfox::SingleInstance::Role::First)
         Fail("another instance is running");
-    QTimer::singleShot(60000, [] { Fail("the steps did not end within a minute"); });
+    QTimer::singleShot(
+        60000, [] { Fail(("the steps did not end within a minute, waiting for " + waitingFor).c_str()); });
     quillfox::TMainForm form;
     QObject::connect(&instance, &quillfox::SingleInstance::openRequested, &form,
                      &quillfox::TMainForm::OpenRequested);
