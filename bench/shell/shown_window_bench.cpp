@@ -9,7 +9,8 @@
 // The home (XDG folders) and QUILLFOX_FEED_BASE_URL are the caller's (window_steps.py): a
 // settings file with the first topic chosen is written when none exists, so the window
 // downloads that topic's feed when its start timer fires. It prints:
-//   "list <ms> rows <n>"    window shown (its Show event) to the list holding its rows
+//   "list <ms> rows <n> shown <steady ns>"
+//                           window shown (its Show event) to the list holding its rows
 //   "view <W>x<H>"          the size of the item page's view
 //   "show<i> <ms>"          the i-th Show click to the page painted, for i = 1 .. N
 //   "exit <steady ns>"      just before the window's exit path runs (--exit); the end of the
@@ -100,7 +101,7 @@ public:
             if (shownNs_ != 0 && !listed_ && list_->topLevelItemCount() > 0) {
                 listed_ = true;
                 PrintLine("list " + std::to_string(Ms(shownNs_, SteadyNowNs())) + " rows " +
-                          std::to_string(list_->topLevelItemCount()));
+                          std::to_string(list_->topLevelItemCount()) + " shown " + std::to_string(shownNs_));
                 QTimer::singleShot(0, this, [this] { Listed(); });
             }
         });

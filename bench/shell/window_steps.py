@@ -58,11 +58,13 @@ class FeedServer:
 
     def __init__(self, body):
         paths = self.paths = []
+        arrivals = self.arrivals = []
 
         class Handler(http.server.BaseHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
 
             def do_GET(self):
+                arrivals.append(time.monotonic_ns())
                 paths.append(self.path)
                 self.send_response(200)
                 self.send_header("Content-Type", "application/rss+xml; charset=utf-8")
@@ -88,6 +90,7 @@ class Runner:
         self.feed_name = SHARED_FEED.name if SHARED_FEED.is_file() else "50 generated items"
         self.server = FeedServer(body)
         self.homes = 0
+        self.requested = []
 
     def environment(self):
         """A fresh temporary home, and the engine's settings of bench/viewer/run.sh."""
@@ -139,7 +142,10 @@ class Runner:
     # One measure of each side for each step, in ms.
     def program_side(self, step):
         if step == "list":
-            return float(self.run([self.program])[0]["list"][0])
+            listed = self.run([self.program])[0]["list"]
+            # How long the window took to ask for the feed, for the report.
+            self.requested.append((self.server.arrivals[-1] - int(listed[4])) / 1e6)
+            return float(listed[0])
         if step == "first":
             return float(self.run([self.program, "--shows", "1"])[0]["show1"][0])
         if step == "later":
@@ -184,7 +190,8 @@ def main():
         curl = statistics.median(b[0] for b in bare)
         fill = statistics.median(b[1] for b in bare)
         b = curl + fill
-        detail = f"curl {curl:.1f} ms + bare fill {fill:.2f} ms of {runner.rows} rows"
+        detail = (f"curl {curl:.1f} ms + bare fill {fill:.2f} ms of {runner.rows} rows; the program's "
+                  f"request reached the server {statistics.median(runner.requested):.1f} ms after its window showed")
     else:
         b = statistics.median(bare)
         detail = f"page view {runner.size}"
