@@ -111,7 +111,7 @@ struct HttpCli::SocketWatch {
     std::unique_ptr<QSocketNotifier> write;
 };
 
-HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()) {
+HttpCli::HttpCli(QObject* parent) : QObject(parent) {
     limits_.MaxBodySize = kMostFeedBodyBytes;
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
@@ -122,12 +122,21 @@ HttpCli::HttpCli(QObject* parent) : QObject(parent), multi_(curl_multi_init()) {
         statusCode_ = static_cast<int>(transfer_->ResponseCode());
         Complete(10060, false);
     });
-    if (multi_) {
-        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &HttpCli::OnSocket);
-        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &HttpCli::OnTimer);
-        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
-    }
+}
+
+bool HttpCli::EnsureMulti() {
+    if (multi_)
+        return true;
+    // Made with the first request: libcurl's set-up (its TLS library's among it) costs time and
+    // memory that the program's start, before its window shows, need not pay.
+    multi_.reset(curl_multi_init());
+    if (!multi_)
+        return false;
+    curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &HttpCli::OnSocket);
+    curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &HttpCli::OnTimer);
+    curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
+    return true;
 }
 
 HttpCli::~HttpCli() {
@@ -144,7 +153,7 @@ std::string HttpCli::TakeBody() {
 }
 
 bool HttpCli::Get(const std::string& url) {
-    if (busy_ || !multi_)
+    if (busy_ || !EnsureMulti())
         return false;
     // A fresh transfer for every request, so that nothing of the last one (an operating-system
     // error number, say) is read as part of this one.
@@ -182,6 +191,12 @@ bool HttpCli::Get(const std::string& url) {
         return false;
     busy_ = true;
     stallTimer_.start(transfer_->Limits().StallTimeout);
+    // The connection is begun now, not at libcurl's first timer, which would wait behind all
+    // the event loop holds (the first paint of a window just shown). What this step produced,
+    // an end at once included, is delivered on the loop's next turn, as before.
+    int running = 0;
+    curl_multi_socket_action(multi_.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+    timer_.start(0);
     return true;
 }
 

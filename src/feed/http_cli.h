@@ -83,6 +83,8 @@ private:
     struct SocketWatch;
     static int OnSocket(CURL* easy, curl_socket_t socket, int what, void* client, void* socketData);
     static int OnTimer(CURLM* multi, long timeoutMs, void* client);
+    // Makes the multi handle at the first request; false when libcurl cannot.
+    bool EnsureMulti();
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* client);
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* client);
 
