@@ -99,6 +99,10 @@ void TMainForm::Startup() {
     }
     StartTimer->start();
     FeedList->setFocus();
+    // The window system's window is made during the wait, which is idle: the show at its end
+    // then only maps the window, and the window appears, and its feed is asked for, sooner.
+    if (LaunchedWithWindows == 0)
+        (void)winId();
 }
 
 void TMainForm::StartTimerTimer() {
