@@ -116,8 +116,16 @@ QIcon TrayIcon() {
     return icon;
 }
 
-QIcon ThemedProgramIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), ProgramIcon()); }
+// The program's own pictures are read only where the icon theme lacks the installed icon: read,
+// they cost more than the rest of the main window's pictures together.
+QIcon ThemedProgramIcon() {
+    const QString name = QString::fromLatin1(kDesktopId);
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : ProgramIcon();
+}
 
-QIcon ThemedTrayIcon() { return QIcon::fromTheme(QString::fromLatin1(kDesktopId), TrayIcon()); }
+QIcon ThemedTrayIcon() {
+    const QString name = QString::fromLatin1(kDesktopId);
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : TrayIcon();
+}
 
 } // namespace quillfox

@@ -254,7 +254,9 @@ void TMainForm::CreateWaitPanel() {
 }
 
 void TMainForm::CreateTrayIcon() {
-    setWindowIcon(ThemedProgramIcon());
+    // Windows take the application's icon, which the program's start has set; read once.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(ThemedProgramIcon());
     TrayIcon = new DesktopTray(this);
     connect(TrayIcon, &DesktopTray::ShowRequested, this,
             [this](const QByteArray& activationToken) { TrayIconClick(activationToken); });
