@@ -14,7 +14,9 @@ IFS=, read -r -a programs <<<"$4"
 prefix=/opt/quillfox-check
 work=$(mktemp -d)
 program_pid=
+keeper_pid=
 cleanup() {
+  [[ -z $keeper_pid ]] || kill "$keeper_pid" 2>/dev/null || true
   if [[ -n $program_pid ]]; then
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
@@ -98,6 +100,10 @@ if has quillfox; then
 
   # --- The installed program's window: its class is the desktop entry's StartupWMClass ---
   if [[ -n ${DISPLAY:-} ]]; then
+    # A client that stays connected throughout: an X server without other clients resets
+    # itself, refusing connections meanwhile, each time one of the programs below ends.
+    xprop -root -spy >/dev/null 2>&1 &
+    keeper_pid=$!
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
     home="$work/home"
     mkdir -p "$home/.config/QuillfoxLabs/Quillfox" "$home/runtime"
@@ -148,6 +154,29 @@ if has quillfox; then
     done
     [[ -n $about ]] || fail "the first run showed no About page within 30 s: $(cat "$work/program.log")"
     ! grep -q "cannot be opened" "$work/program.log" || fail "the viewer module did not load: $(cat "$work/program.log")"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+
+    # --- Without its viewer module the program still runs: the About page gives way to an error box ---
+    module=$(find "$root" -name quillfox-viewer.so)
+    mv "$module" "$module.away"
+    rm -f "$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+      XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
+      QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
+      "$root/bin/quillfox" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    boxes=0
+    for _ in $(seq 1 100); do
+      # The main window and the error box carry the program's caption.
+      boxes=$(xwininfo -root -tree 2>/dev/null | grep -c ' "Quillfox Reader": ("' || true)
+      [[ $boxes -ge 2 ]] && break
+      kill -0 "$program_pid" 2>/dev/null || fail "without its viewer module the program ended: $(cat "$work/program.log")"
+      sleep 0.2
+    done
+    [[ $boxes -ge 2 ]] || fail "without its viewer module the first run showed no error box within 20 s"
+    mv "$module.away" "$module"
   else
     echo "install_layout: no display; the window's class was not checked"
   fi
