@@ -130,7 +130,9 @@ DesktopTray::DesktopTray(QWidget* owner) : QObject(owner) {
     menu_->setObjectName("TrayMenu");
     connect(menu_->addAction(showLabel), &QAction::triggered, this, [this] { Q_EMIT ShowRequested({}); });
     connect(menu_->addAction(exitLabel), &QAction::triggered, this, &DesktopTray::ExitRequested);
-    xembedIcon_ = new QSystemTrayIcon(ThemedTrayIcon(), owner);
+    // One icon for both kinds of tray, its pictures read once.
+    const QIcon icon = ThemedTrayIcon();
+    xembedIcon_ = new QSystemTrayIcon(icon, owner);
     xembedIcon_->setObjectName("TrayIcon");
     xembedIcon_->setToolTip(toolTip);
     xembedIcon_->setContextMenu(menu_);
@@ -141,8 +143,7 @@ DesktopTray::DesktopTray(QWidget* owner) : QObject(owner) {
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     item_ = new StatusNotifierItem(
-        bus,
-        {QCoreApplication::applicationName(), caption, QString::fromLatin1(kDesktopId), TrayIcon(), toolTip},
+        bus, {QCoreApplication::applicationName(), caption, QString::fromLatin1(kDesktopId), icon, toolTip},
         {{kShowEntry, showLabel}, {kExitEntry, exitLabel}}, this);
     connect(item_, &StatusNotifierItem::Activated, this, &DesktopTray::ShowRequested);
     connect(item_, &StatusNotifierItem::MenuEntryChosen, this, [this](int id) {
