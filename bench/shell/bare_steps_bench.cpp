@@ -35,18 +35,11 @@
 
 namespace {
 
-// How long a page is left to settle before the next step (the same in shown_window_bench).
-constexpr int kSettleMs = 1500;
-
+using quillfox::bench::kSettleMs;
+using quillfox::bench::Ms;
 using quillfox::bench::PaintedPage;
+using quillfox::bench::PrintLine;
 using quillfox::bench::SteadyNowNs;
-
-double Ms(std::int64_t fromNs, std::int64_t toNs) { return static_cast<double>(toNs - fromNs) / 1e6; }
-
-void PrintLine(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 QString ReadPage(const char* path) {
     QFile file(QString::fromLocal8Bit(path));

@@ -54,4 +54,15 @@ private:
     bool ending_ = false;
 };
 
+// Cuts the main window's deliberate half-second wait before it shows to nothing, so that only
+// the work of starting is measured. Call it right after the window's Start().
+inline void CutStartWait(QWidget& form) {
+    // Runs after the deferred startup, which has started the wait by then.
+    QTimer::singleShot(0, &form, [&form] {
+        auto* startTimer = form.findChild<QTimer*>(QStringLiteral("StartTimer"));
+        if (startTimer != nullptr && startTimer->isActive())
+            startTimer->setInterval(0);
+    });
+}
+
 } // namespace quillfox::bench

@@ -23,6 +23,7 @@
 // When a page counts as painted is told by painted_page.h, as in bare_steps_bench. The program waits half a
 // second on purpose before it shows its window; here that wait is cut to nothing.
 
+#include "first_paint.h"
 #include "painted_page.h"
 #include "settings/settings_file.h"
 #include "shell/application_setup.h"
@@ -51,18 +52,11 @@
 
 namespace {
 
-// How long the window is left to settle before the next step (the same in bare_steps_bench).
-constexpr int kSettleMs = 1500;
-
+using quillfox::bench::kSettleMs;
+using quillfox::bench::Ms;
 using quillfox::bench::PaintedPage;
+using quillfox::bench::PrintLine;
 using quillfox::bench::SteadyNowNs;
-
-double Ms(std::int64_t fromNs, std::int64_t toNs) { return static_cast<double>(toNs - fromNs) / 1e6; }
-
-void PrintLine(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 // What the run is waiting for, told when it does not end.
 std::string waitingFor = "the window";
@@ -269,11 +263,6 @@ int main(int argc, char** argv) {
                      &quillfox::TMainForm::OpenRequested);
     Steps steps(&form, options);
     form.Start();
-    // Runs after the deferred startup, which has started the half-second wait by then.
-    QTimer::singleShot(0, &form, [&form] {
-        auto* startTimer = form.findChild<QTimer*>(QStringLiteral("StartTimer"));
-        if (startTimer != nullptr && startTimer->isActive())
-            startTimer->setInterval(0);
-    });
+    quillfox::bench::CutStartWait(form);
     return QApplication::exec();
 }

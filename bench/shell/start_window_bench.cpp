@@ -31,12 +31,7 @@ int RunProgram(int argc, char** argv) {
                      &quillfox::TMainForm::OpenRequested);
     quillfox::bench::EndAfterFirstPaint end("program", &form);
     form.Start();
-    // Runs after the deferred startup, which has started the half-second wait by then.
-    QTimer::singleShot(0, &form, [&form] {
-        auto* startTimer = form.findChild<QTimer*>(QStringLiteral("StartTimer"));
-        if (startTimer != nullptr && startTimer->isActive())
-            startTimer->setInterval(0);
-    });
+    quillfox::bench::CutStartWait(form);
     return QApplication::exec();
 }
 

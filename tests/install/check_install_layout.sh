@@ -109,12 +109,23 @@ if has quillfox; then
     mkdir -p "$home/.config/QuillfoxLabs/Quillfox" "$home/runtime"
     chmod 700 "$home/runtime"
     printf '[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n' >"$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
-    # Every address points at a closed loopback port: nothing leaves the machine.
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-      XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
-      QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
-      "$root/bin/quillfox" >"$work/program.log" 2>&1 &
-    program_pid=$!
+    # Starts the installed program in the temporary home, its log in program.log; every address
+    # points at a closed loopback port: nothing leaves the machine. The engine runs as root only
+    # without its sandbox.
+    start_installed() {
+      HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+        XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
+        QTWEBENGINE_DISABLE_SANDBOX=$([[ $(id -u) == 0 ]] && echo 1 || echo 0) \
+        QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
+        "$root/bin/quillfox" >"$work/program.log" 2>&1 &
+      program_pid=$!
+    }
+    stop_installed() {
+      kill "$program_pid"
+      wait "$program_pid" 2>/dev/null || true
+      program_pid=
+    }
+    start_installed
     window=
     for _ in $(seq 1 100); do
       # The main window: named after the program and carrying a class (the client leader
@@ -132,19 +143,11 @@ if has quillfox; then
       fail "the window's class ($classes) is not StartupWMClass=$wm_class"
     xprop -id "$window" _NET_WM_ICON >"$work/icon.txt"
     grep -q "Icon (48 x 48)" "$work/icon.txt" || fail "the window carries no 48 x 48 icon"
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=
+    stop_installed
 
     # --- A first run opens the About page: the viewer module loads from its installed place ---
     rm -f "$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
-    # The engine runs as root only without its sandbox.
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-      XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
-      QTWEBENGINE_DISABLE_SANDBOX=$([[ $(id -u) == 0 ]] && echo 1 || echo 0) \
-      QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
-      "$root/bin/quillfox" >"$work/program.log" 2>&1 &
-    program_pid=$!
+    start_installed
     about=
     for _ in $(seq 1 150); do
       about=$(xwininfo -root -tree 2>/dev/null | awk '/ "About [^"]*\.\.\.[^"]*": \("/ {print $1; exit}' || true)
@@ -154,19 +157,13 @@ if has quillfox; then
     done
     [[ -n $about ]] || fail "the first run showed no About page within 30 s: $(cat "$work/program.log")"
     ! grep -q "cannot be opened" "$work/program.log" || fail "the viewer module did not load: $(cat "$work/program.log")"
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=
+    stop_installed
 
     # --- Without its viewer module the program still runs: the About page gives way to an error box ---
     module=$(find "$root" -name quillfox-viewer.so)
     mv "$module" "$module.away"
     rm -f "$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-      XDG_RUNTIME_DIR=$home/runtime XDG_DATA_DIRS=$share QT_QPA_PLATFORM=xcb \
-      QUILLFOX_FEED_BASE_URL=http://127.0.0.1:1/news QUILLFOX_UPDATE_URL=http://127.0.0.1:1/update.ini \
-      "$root/bin/quillfox" >"$work/program.log" 2>&1 &
-    program_pid=$!
+    start_installed
     boxes=0
     for _ in $(seq 1 100); do
       # The main window and the error box carry the program's caption.
