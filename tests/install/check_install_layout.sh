@@ -125,16 +125,22 @@ if has quillfox; then
       wait "$program_pid" 2>/dev/null || true
       program_pid=
     }
+    # Prints the id of the first window whose line in xwininfo's tree the awk PATTERN matches,
+    # waiting up to SECONDS for it; nothing when none came or the program ended.
+    await_window() {
+      local found=
+      for _ in $(seq 1 $(($2 * 5))); do
+        found=$(xwininfo -root -tree 2>/dev/null | awk "$1 {print \$1; exit}" || true)
+        [[ -n $found ]] && break
+        kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended early: $(cat "$work/program.log")"
+        sleep 0.2
+      done
+      echo "$found"
+    }
     start_installed
-    window=
-    for _ in $(seq 1 100); do
-      # The main window: named after the program and carrying a class (the client leader
-      # window has the name but no class).
-      window=$(xwininfo -root -tree 2>/dev/null | awk '/ "Quillfox Reader": \("/ {print $1; exit}' || true)
-      [[ -n $window ]] && break
-      kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended early: $(cat "$work/program.log")"
-      sleep 0.2
-    done
+    # The main window: named after the program and carrying a class (the client leader window
+    # has the name but no class).
+    window=$(await_window '/ "Quillfox Reader": \("/' 20)
     [[ -n $window ]] || fail "the installed program showed no window within 20 s"
     # WM_CLASS holds the instance (the executable's name) and the class (the application
     # name); desktops match StartupWMClass against the class.
@@ -148,13 +154,7 @@ if has quillfox; then
     # --- A first run opens the About page: the viewer module loads from its installed place ---
     rm -f "$home/.config/QuillfoxLabs/Quillfox/quillfox.ini"
     start_installed
-    about=
-    for _ in $(seq 1 150); do
-      about=$(xwininfo -root -tree 2>/dev/null | awk '/ "About [^"]*\.\.\.[^"]*": \("/ {print $1; exit}' || true)
-      [[ -n $about ]] && break
-      kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended early: $(cat "$work/program.log")"
-      sleep 0.2
-    done
+    about=$(await_window '/ "About [^"]*\.\.\.[^"]*": \("/' 30)
     [[ -n $about ]] || fail "the first run showed no About page within 30 s: $(cat "$work/program.log")"
     ! grep -q "cannot be opened" "$work/program.log" || fail "the viewer module did not load: $(cat "$work/program.log")"
     stop_installed
