@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace quillfox::bench {
@@ -26,10 +27,12 @@ inline long ResidentKiB() {
 }
 
 // Ends the process right after the window's first paint has been handled: what comes after
-// (teardown) is not part of starting.
+// (teardown) is not part of starting. `beforeExit` runs first, after the measure: what a normal
+// end would leave as the next start expects it (no stale lock file).
 class EndAfterFirstPaint : public QObject {
 public:
-    EndAfterFirstPaint(const char* mode, QWidget* window) : mode_(mode), window_(window) {
+    EndAfterFirstPaint(const char* mode, QWidget* window, std::function<void()> beforeExit = {})
+        : mode_(mode), window_(window), beforeExit_(std::move(beforeExit)) {
         qApp->installEventFilter(this);
     }
 
@@ -42,6 +45,8 @@ protected:
             QTimer::singleShot(0, [this] {
                 std::printf("%s rss %ld\n", mode_, ResidentKiB());
                 std::fflush(stdout);
+                if (beforeExit_)
+                    beforeExit_();
                 ::_exit(0);
             });
         }
@@ -51,6 +56,7 @@ protected:
 private:
     const char* mode_;
     QWidget* window_;
+    std::function<void()> beforeExit_;
     bool ending_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "shell/single_instance.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -21,15 +22,16 @@ int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     quillfox::SetUpApplication();
 
-    quillfox::SingleInstance instance;
-    if (instance.Start() != quillfox::SingleInstance::Role::First) {
+    auto instance = std::make_unique<quillfox::SingleInstance>();
+    if (instance->Start() != quillfox::SingleInstance::Role::First) {
         std::fprintf(stderr, "another instance is running\n");
         return 1;
     }
     quillfox::TMainForm form;
-    QObject::connect(&instance, &quillfox::SingleInstance::openRequested, &form,
+    QObject::connect(instance.get(), &quillfox::SingleInstance::openRequested, &form,
                      &quillfox::TMainForm::OpenRequested);
-    quillfox::bench::EndAfterFirstPaint end("program", &form);
+    // Released as at the program's end, so that every start finds no stale lock.
+    quillfox::bench::EndAfterFirstPaint end("program", &form, [&instance] { instance.reset(); });
     form.Start();
     quillfox::bench::CutStartWait(form);
     return QApplication::exec();
