@@ -556,7 +556,9 @@ TDescripForm* OpenDescripForm(QPointer<TDescripForm>& form, const TSettingsStore
 
 TDescripWindow* OpenDescripForm(QPointer<TDescripWindow>& window, const TSettingsStore& settings,
                                 QWidget* owner) {
-    PrepareWebEngine();
+    // Once a run: before the first window, whose first page starts the engine.
+    static const bool prepared = (PrepareWebEngine(), true);
+    (void)prepared;
     QPointer<TDescripForm> form = qobject_cast<TDescripForm*>(window.data());
     window = OpenDescripForm(form, settings, owner);
     return window;
