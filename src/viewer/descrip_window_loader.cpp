@@ -2,14 +2,14 @@
 // opens: the web engine's libraries and the graphics context it shares with the widgets cost
 // more than the rest of the start together, and a run that shows no page needs neither.
 
+#include "common/companion_file.h"
 #include "common/install_facts.h"
 #include "common/qt_text.h"
 #include "viewer/descrip_window.h"
 #include "viewer/viewer_module.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QGuiApplication>
+#include <QFile>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -45,23 +45,16 @@ void ShareGraphicsContext() {
     qt_gl_set_global_share_context(SharedContext);
 }
 
-// Beside the program in the build tree; in the program's own library folder once installed.
-QString ModulePath() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    QString beside = folder + QLatin1Char('/') + QLatin1String(kViewerModuleName);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QFileInfo(folder + QLatin1Char('/') + QLatin1String(kViewerModuleDirFromBinDir) +
-                     QLatin1Char('/') + QLatin1String(kViewerModuleName))
-        .absoluteFilePath();
-}
-
 // Loads the module once a run; a failure is remembered with its reason.
 TViewerModuleEntry ModuleEntry(std::string& fault) {
     static std::string loadFault;
     static const TViewerModuleEntry entry = [] {
         ShareGraphicsContext();
-        QLibrary module(ModulePath());
+        // Beside the program in the build tree; in the program's own library folder once installed.
+        const std::filesystem::path path =
+            CompanionFilePath(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                              kViewerModuleDirFromBinDir, kViewerModuleName);
+        QLibrary module(QFile::decodeName(QByteArray::fromStdString(path.string())));
         // Every symbol is bound now, so a module that does not fit this program fails here
         // with a reason, not later with a crash.
         module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -69,7 +62,8 @@ TViewerModuleEntry ModuleEntry(std::string& fault) {
             loadFault = ToUtf8(module.errorString());
             return TViewerModuleEntry{};
         }
-        auto found = reinterpret_cast<TViewerModuleEntry>(module.resolve(QUILLFOX_VIEWER_MODULE_ENTRY_NAME));
+        auto found =
+            reinterpret_cast<TViewerModuleEntry>(module.resolve(QT_STRINGIFY(QUILLFOX_VIEWER_MODULE_ENTRY)));
         if (found == nullptr)
             loadFault = ToUtf8(module.errorString());
         return found;

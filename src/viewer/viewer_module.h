@@ -4,7 +4,6 @@
 
 // The one function the viewer module exports: OpenDescripWindow's work, done in the module.
 #define QUILLFOX_VIEWER_MODULE_ENTRY QuillfoxOpenDescripWindow
-#define QUILLFOX_VIEWER_MODULE_ENTRY_NAME "QuillfoxOpenDescripWindow"
 
 namespace quillfox {
 

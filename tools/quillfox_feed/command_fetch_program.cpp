@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "common/companion_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,23 +11,12 @@
 
 namespace quillfox::cli {
 
-namespace {
-
-// Beside the tool in the build tree; in the installed layout, in the program's own libexec folder.
-std::filesystem::path FetchProgramPath(const std::filesystem::path& toolFolder) {
-    std::filesystem::path program = toolFolder / kFetchProgramName;
-    std::error_code error;
-    if (std::filesystem::exists(program, error))
-        return program;
-    return (toolFolder / QUILLFOX_FETCH_DIR_FROM_BINDIR / kFetchProgramName).lexically_normal();
-}
-
-} // namespace
-
 int RunFetchProgram(const Arguments& arguments) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path program = FetchProgramPath(self.parent_path());
+    // Beside the tool in the build tree; in the program's own libexec folder once installed.
+    const std::filesystem::path program =
+        CompanionFilePath(self.parent_path(), QUILLFOX_FETCH_DIR_FROM_BINDIR, kFetchProgramName);
     std::vector<std::string> words = {std::string(kFetchProgramName)};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
