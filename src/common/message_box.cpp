@@ -5,6 +5,7 @@
 #include "common/qt_text.h"
 #include "common/utf8.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -40,7 +41,28 @@ protected:
     }
 
 private:
+    // Gives the box a text and the size that text asks for.
+    void SetBoxText(const std::string& text) {
+        setText(ToQString(text));
+        TakeAskedSize();
+    }
+
+    // A box sizes itself for its text when its layout runs, and the first size it takes for a
+    // text that wraps may be far off the one it settles on. A size that changed after the box
+    // was placed would leave it off its place, and a window manager places a box that resizes
+    // while it maps it as it likes: the layout runs now, until the size holds.
+    void TakeAskedSize() {
+        for (int runs = 0; runs < 4; ++runs) {
+            const QSize before = size();
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &request);
+            if (size() == before)
+                return;
+        }
+    }
+
     void FitTheScreen() {
+        TakeAskedSize();
         const QRect screenRoom = screen()->availableGeometry();
         // The window manager's frame as far as it is known, and never less than the allowance.
         const QRect framed = frameGeometry();
@@ -58,15 +80,15 @@ private:
             std::size_t tooMany = CodePointCount(text_) + 1;
             while (tooMany - fitting > 1) {
                 const std::size_t tried = fitting + (tooMany - fitting) / 2;
-                setText(ToQString(CutMessageText(text_, tried, kMostBoxLines)));
+                SetBoxText(CutMessageText(text_, tried, kMostBoxLines));
                 (fits() ? fitting : tooMany) = tried;
             }
-            setText(ToQString(CutMessageText(text_, fitting, kMostBoxLines)));
+            SetBoxText(CutMessageText(text_, fitting, kMostBoxLines));
         }
         // The box's own area is placed: centred on the window it is shown for, and kept, with
-        // the frame around it, inside the room of the screen. Its frame's borders are not known
-        // before the window manager has framed it, and a move then places the area itself.
-        const QMargins known(client.left() - framed.left(), client.top() - framed.top(), 0, 0);
+        // the frame around it, inside the room of the screen. A move would place the frame,
+        // whose borders are not known before the window manager has framed the box; a new
+        // geometry places the area itself, and the frame then goes around it.
         const QPoint wanted = PlaceOnOwner(frame.top());
         const QPoint place(std::clamp(wanted.x(), screenRoom.left() + frame.left(),
                                       std::max(screenRoom.left() + frame.left(),
@@ -74,7 +96,7 @@ private:
                            std::clamp(wanted.y(), screenRoom.top() + frame.top(),
                                       std::max(screenRoom.top() + frame.top(),
                                                screenRoom.bottom() + 1 - frame.bottom() - height())));
-        move(place.x() - known.left(), place.y() - known.top());
+        setGeometry(QRect(place, size()));
     }
 
     // Where the box's own area goes: centred on the window it is shown for, and with its frame

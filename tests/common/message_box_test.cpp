@@ -21,19 +21,26 @@ struct ShownBox {
     QString text;
 };
 
-// Shows `text` in a real box and closes it once the window manager has framed it (or, with
-// none, once it is on the screen).
+// Shows `text` in a real box and closes it once the window manager has framed it and its frame
+// has held still for a look (or, with no window manager, once it is on the screen). The frame is
+// read from the window system's window: a widget's own frame geometry may be caught halfway
+// through an update.
 ShownBox ShowRealBox(MessageKind kind, const QString& text, QWidget* parent = nullptr) {
     ShownBox shown;
     int looks = 0;
+    QRect lastFrame;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed())
             return;
-        if (box->frameGeometry() == box->geometry() && ++looks < 40)
+        const QWindow* window = box->windowHandle();
+        const QRect frame = window->frameGeometry();
+        if (++looks < 40 && (frame == window->geometry() || frame != lastFrame)) {
+            lastFrame = frame;
             return;
-        shown = {box->frameGeometry(), box->geometry(), box->screen()->availableGeometry(), box->text()};
+        }
+        shown = {frame, window->geometry(), box->screen()->availableGeometry(), box->text()};
         box->done(QMessageBox::Ok);
     });
     closer.start(50);
