@@ -33,6 +33,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #ifdef QUILLFOX_BENCH_WRITES_PAGES
@@ -249,9 +251,17 @@ int main(int argc, char** argv) {
         quillfox::SettingsFilePath(QCoreApplication::applicationFilePath().toStdString());
     if (settingsFile.empty())
         Fail("no settings folder");
-    if (!std::ifstream(settingsFile))
+    if (!std::ifstream(settingsFile)) {
         std::ofstream(settingsFile, std::ios::binary)
             << "[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\n[Miscellaneous]\nSelTopic=0\n";
+        // Written whole, as an earlier run's exit leaves the file: the exit then saves what the
+        // file already holds, as at most exits.
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const quillfox::TOutcome saved = quillfox::SaveSettings(
+            settingsFile, quillfox::LoadSettings(settingsFile, {}, {screen.width(), screen.height()}));
+        if (!saved.Ok)
+            Fail(saved.Message.c_str());
+    }
 
     quillfox::SingleInstance instance;
     if (instance.Start() != quillfox::SingleInstance::Role::First)

@@ -94,7 +94,8 @@ TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings
         return TOutcome::Failure(
             "Cannot save the settings: the settings folder could not be found or created.");
 
-    const TIniText old = ReadSettingsFile(settingsFile);
+    const std::optional<std::string> oldText = ReadSmallFile(settingsFile, kMaxSettingsFileSize);
+    const TIniText old = TIniText::Parse(oldText.value_or(""));
     const std::string keyFile = PasswordKeyFile(settingsFile);
     std::string storedPassword;
     const std::optional<std::string> oldStored = StoredPasswordIn(old);
@@ -102,6 +103,11 @@ TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings
         OpenStoredPassword(*oldStored, keyFile).Unopened) {
         // A sealed password that this key cannot open was read as empty; it stays as it is, so
         // the real one comes back with its key and is never sealed anew as if it were empty.
+        storedPassword = *oldStored;
+    } else if (oldStored && IsSealedForm(*oldStored) && !settings.ProxySettings.Password.empty() &&
+               OpenStoredPassword(*oldStored, keyFile).Plain == settings.ProxySettings.Password.View()) {
+        // The same password under the same key keeps its sealed text: sealing anew would change
+        // the file at every save although nothing changed.
         storedPassword = *oldStored;
     } else {
         const TProtectedPassword password = ProtectPassword(settings.ProxySettings.Password.View(), keyFile);
@@ -115,6 +121,10 @@ TOutcome SaveSettings(const std::string& settingsFile, const TSettings& settings
     if (!content)
         return TOutcome::Failure("Cannot save the settings to \"" + settingsFile + "\": out of memory.");
 
+    // A file that already holds this text is left alone: a save that changes nothing (the one at
+    // every exit, mostly) costs no write and no flush to the disk.
+    if (oldText == *content)
+        return TOutcome::Success();
     ClearReadOnly(settingsFile);
     return WriteFileAtomically(settingsFile, *content, S_IRUSR | S_IWUSR, LinkedPath::WriteTarget);
 }

@@ -295,6 +295,37 @@ TEST_F(SettingsFileTest, NormalSaveKeepsKeysOfOtherBuilds) {
     EXPECT_NE(text.find("[Other]\nKey=1"), std::string::npos);
 }
 
+// The save at every exit mostly changes nothing: it then leaves the file alone (no new file, no
+// flush to the disk), also with a sealed password, which keeps its sealed text. A change, or a
+// password still in plain text, is written.
+TEST_F(SettingsFileTest, ASaveThatChangesNothingLeavesTheFileAlone) {
+    WriteAll(file_, "[Quillfox]\nVersion=010000\n[Proxy]\nAutodetect=0\nAuthenticate=1\nUsername=alice\n"
+                    "Password=open sesame\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+    ASSERT_TRUE(SaveSettings(file_, Load()).Ok);
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino); // the plain-text password was sealed
+    const std::string sealed = ReadAll(file_);
+    EXPECT_EQ(sealed.find("open sesame"), std::string::npos);
+
+    before = after;
+    ASSERT_TRUE(SaveSettings(file_, Load()).Ok);
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadAll(file_), sealed);
+    EXPECT_EQ(Load().ProxySettings.Password, "open sesame");
+
+    TSettings changed = Load();
+    changed.SelTopic = 7;
+    ASSERT_TRUE(SaveSettings(file_, changed).Ok);
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(Load().SelTopic, 7);
+    EXPECT_EQ(Load().ProxySettings.Password, "open sesame");
+}
+
 TEST_F(SettingsFileTest, ReadOnlyFileIsMadeWritableAndReplaced) {
     WriteAll(file_, "[Quillfox]\nVersion=010000\n");
     fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -590,8 +621,11 @@ TEST_F(SettingsFileTest, OnlyAbandonedFilesOfEarlierSavesAreRemoved) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(NamesIn(folder), expected) << linked;
 
-        // Once its lock is free, the file of the writer that ended goes too.
-        ASSERT_TRUE(SaveSettings(file_, DefaultSettings(kScreen)).Ok) << linked;
+        // Once its lock is free, the file of the writer that ended goes too, at the next save
+        // that writes (one that changes nothing writes nothing).
+        TSettings changed = DefaultSettings(kScreen);
+        changed.SelTopic = linked ? 3 : 4;
+        ASSERT_TRUE(SaveSettings(file_, changed).Ok) << linked;
         EXPECT_FALSE(fs::exists(folder / locked)) << linked;
     }
 }
