@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <vector>
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 
@@ -196,8 +198,37 @@ bool HttpCli::Get(const std::string& url) {
     // an end at once included, is delivered on the loop's next turn, as before.
     int running = 0;
     curl_multi_socket_action(multi_.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+    WriteRequestNow();
     timer_.start(0);
     return true;
+}
+
+// A connection made at once (one to this machine, or one kept from the last request) is given
+// its request now as well, not when the loop next looks at its socket, after the paints it
+// holds: the server's work then overlaps the window's. Only writing is done here; what comes
+// back is read and delivered on the loop's turns, as ever.
+void HttpCli::WriteRequestNow() {
+    // A few steps at most: connecting, then writing the request.
+    for (int step = 0; step < 4; ++step) {
+        std::vector<pollfd> waiting;
+        for (const auto& [socket, watch] : sockets_) {
+            if (watch->write && watch->write->isEnabled())
+                waiting.push_back({socket, POLLOUT, 0});
+        }
+        if (waiting.empty() || ::poll(waiting.data(), waiting.size(), 0) <= 0)
+            return;
+        for (const pollfd& ready : waiting) {
+            if (ready.revents == 0)
+                continue;
+            // As a loop's turn would: a broken answer already there is noted before libcurl
+            // reads it.
+            NoteStatusLine(ready.fd);
+            const int mask =
+                CURL_CSELECT_OUT | ((ready.revents & (POLLERR | POLLHUP)) != 0 ? CURL_CSELECT_ERR : 0);
+            int running = 0;
+            curl_multi_socket_action(multi_.get(), ready.fd, mask, &running);
+        }
+    }
 }
 
 void HttpCli::FailLater(int errCode) {

@@ -91,6 +91,7 @@ private:
     void WatchSocket(curl_socket_t socket, int what);
     void DropSocket(curl_socket_t socket);
     void Drive(curl_socket_t socket, int eventMask);
+    void WriteRequestNow();
     void FlushEvents();
     void NoteStatusLine(curl_socket_t socket);
     void Finish(CURLcode result);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -272,6 +274,34 @@ TEST_F(HttpCliTest, ABodyBeyondTheLimitEndsTheRequest) {
     const Transfer transfer = Fetch(client_, raw.Url());
     EXPECT_EQ(transfer.errCode, kErrTooLarge);
     EXPECT_LE(transfer.body.size(), 4000u);
+}
+
+// A connection that is made at once gets its request when Get returns, before the event loop
+// turns: the server's work overlaps whatever the loop holds (a window's paint). The listener
+// here never answers, and the loop never runs until the request has been read.
+TEST(HttpCliRaw, TheRequestIsOnTheWireBeforeTheLoopTurns) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    HttpCli client;
+    ASSERT_TRUE(client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/news"));
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    pollfd readable{connection, POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1) << "no request before the loop turned";
+    char head[64] = {};
+    ASSERT_GT(::recv(connection, head, sizeof head - 1, 0), 0);
+    EXPECT_TRUE(std::string(head).starts_with("GET /news HTTP/1.0\r\n")) << head;
+    client.Abort();
+    ::close(connection);
+    ::close(listener);
 }
 
 TEST(HttpCliRaw, BodyWithoutContentLengthEndsAtClose) {
