@@ -250,6 +250,10 @@ void TMainForm::ShowItemBtClick() {
 void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
 
 void TMainForm::OpenWebAddress(const std::string& address) {
+    if (!Values.WebPageProgramKnown) {
+        Values.WebPageProgram = LookupOpenCommand();
+        Values.WebPageProgramKnown = true;
+    }
     std::string fault;
     const TOpenOutcome opened = OpenAddress(address, Values.WebPageProgram, &fault);
     ShowFailure(this, OpenAddressOutcome(opened, address, fault));

@@ -7,7 +7,6 @@
 #include "common/screen_areas.h"
 #include "common/support.h"
 #include "common/window_system.h"
-#include "config/open_address.h"
 #include "config/shortcuts.h"
 #include "feed/feed_tables.h"
 #include "feed/http_cli.h"
@@ -44,7 +43,6 @@ TScreenSize PrimaryScreenSize() {
 
 void TMainForm::Start() {
     Values.TempFolder = TempFolder();
-    Values.WebPageProgram = LookupOpenCommand();
     Values.PopupInfo = TPopups{};
     Values.PopupInfo.HomeUrl = DefaultHomeUrl();
     LaunchedWithWindows = AutostartEntryExists() ? 1 : 0;
