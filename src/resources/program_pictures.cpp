@@ -4,6 +4,12 @@
 #include "controls/region_bt.h"
 
 #include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 // The resource object lives in a static library: referencing its initialiser keeps it linked.
 static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
@@ -116,16 +122,66 @@ QIcon TrayIcon() {
     return icon;
 }
 
-// The program's own pictures are read only where the icon theme lacks the installed icon: read,
-// they cost more than the rest of the main window's pictures together.
-QIcon ThemedProgramIcon() {
-    const QString name = QString::fromLatin1(kDesktopId);
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : ProgramIcon();
+namespace {
+
+// An icon whose pictures are chosen when it is first drawn or measured, not when it is made: the
+// icon theme's index and the program's own pictures are read then. The program's icon is made
+// before its window; it is first needed when the window-system window is made, which happens
+// during the start's wait, and the window shows sooner. Copies share the choice.
+class ChosenLaterIconEngine final : public QIconEngine {
+public:
+    explicit ChosenLaterIconEngine(std::function<QIcon()> choose)
+        : state_(std::make_shared<State>(State{std::move(choose), std::nullopt})) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    // Never null: the compiled-in pictures are there where the theme has none. Answered without
+    // choosing, so that asking does not read the pictures.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("quillfox-chosen-later"); }
+    QIconEngine* clone() const override { return new ChosenLaterIconEngine(*this); }
+
+private:
+    struct State {
+        std::function<QIcon()> choose;
+        std::optional<QIcon> chosen;
+    };
+
+    const QIcon& Icon() {
+        if (!state_->chosen)
+            state_->chosen = state_->choose();
+        return *state_->chosen;
+    }
+
+    std::shared_ptr<State> state_;
+};
+
+// The icon theme's picture named kDesktopId, or `compiledIn` where the theme has none.
+QIcon ThemedOr(QIcon (*compiledIn)()) {
+    return QIcon(new ChosenLaterIconEngine([compiledIn] {
+        const QString name = QString::fromLatin1(kDesktopId);
+        return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : compiledIn();
+    }));
 }
 
-QIcon ThemedTrayIcon() {
-    const QString name = QString::fromLatin1(kDesktopId);
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : TrayIcon();
-}
+} // namespace
+
+QIcon ThemedProgramIcon() { return ThemedOr(&ProgramIcon); }
+
+QIcon ThemedTrayIcon() { return ThemedOr(&TrayIcon); }
 
 } // namespace quillfox

@@ -37,7 +37,8 @@ QIcon ResizeGripIcon();
 QIcon ProgramIcon();
 QIcon TrayIcon();
 // The same two as the windows and the tray use them: the icon theme's picture named kDesktopId,
-// which the installation provides, and the compiled-in one where the theme has none.
+// which the installation provides, and the compiled-in one where the theme has none. The choice
+// is made, and the pictures read, when the icon is first drawn or measured.
 QIcon ThemedProgramIcon();
 QIcon ThemedTrayIcon();
 
