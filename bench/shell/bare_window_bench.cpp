@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     QWidget window;
     window.resize(380, 250);
     quillfox::bench::EndAfterFirstPaint end("bare", &window);
-    window.show();
+    quillfox::bench::ShowLikeTheProgram(window);
     return QApplication::exec();
 }

@@ -60,15 +60,40 @@ private:
     bool ending_ = false;
 };
 
+// Whether the start's half-second wait is kept (QUILLFOX_BENCH_KEEP_START_WAIT set): both sides
+// then wait as the program does, so that work the program does during its wait counts only where
+// it delays the window. Both waits end on time (a precise timer): a coarse one may be late by a
+// twentieth.
+inline bool KeepStartWait() { return qEnvironmentVariableIsSet("QUILLFOX_BENCH_KEEP_START_WAIT"); }
+constexpr int kStartWaitMs = 500;
+
 // Cuts the main window's deliberate half-second wait before it shows to nothing, so that only
-// the work of starting is measured. Call it right after the window's Start().
+// the work of starting is measured, or, with the wait kept, makes it end on time. Call it right
+// after the window's Start().
 inline void CutStartWait(QWidget& form) {
     // Runs after the deferred startup, which has started the wait by then.
     QTimer::singleShot(0, &form, [&form] {
         auto* startTimer = form.findChild<QTimer*>(QStringLiteral("StartTimer"));
-        if (startTimer != nullptr && startTimer->isActive())
+        if (startTimer == nullptr || !startTimer->isActive())
+            return;
+        if (!KeepStartWait()) {
             startTimer->setInterval(0);
+            return;
+        }
+        const int remaining = startTimer->remainingTime();
+        startTimer->stop();
+        startTimer->setTimerType(Qt::PreciseTimer);
+        startTimer->start(remaining);
     });
+}
+
+// Shows a bare window as the program shows its main window: at once, or after the same wait.
+inline void ShowLikeTheProgram(QWidget& window) {
+    if (!KeepStartWait()) {
+        window.show();
+        return;
+    }
+    QTimer::singleShot(kStartWaitMs, Qt::PreciseTimer, &window, [&window] { window.show(); });
 }
 
 } // namespace quillfox::bench
