@@ -65,6 +65,36 @@ Transfer Fetch(HttpCli& client, const std::string& url) {
     return transfer;
 }
 
+// A listening socket on this machine's loopback address, at a free port, that nobody accepts
+// from: its address, and -1 for the socket when one could not be made.
+struct LoopbackListener {
+    int socket = -1;
+    sockaddr_in address{};
+
+    explicit LoopbackListener(int backlog) {
+        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket >= 0 && (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                            ::listen(socket, backlog) != 0 ||
+                            ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)) {
+            ::close(socket);
+            socket = -1;
+        }
+    }
+    ~LoopbackListener() {
+        if (socket >= 0)
+            ::close(socket);
+    }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+    }
+};
+
 class HttpCliTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -280,19 +310,12 @@ TEST_F(HttpCliTest, ABodyBeyondTheLimitEndsTheRequest) {
 // turns: the server's work overlaps whatever the loop holds (a window's paint). The listener
 // here never answers, and the loop never runs until the request has been read.
 TEST(HttpCliRaw, TheRequestIsOnTheWireBeforeTheLoopTurns) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const LoopbackListener listener(1);
+    ASSERT_GE(listener.socket, 0);
 
     HttpCli client;
-    ASSERT_TRUE(client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/news"));
-    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_TRUE(client.Get(listener.Url("/news")));
+    const int connection = ::accept(listener.socket, nullptr, nullptr);
     ASSERT_GE(connection, 0);
     pollfd readable{connection, POLLIN, 0};
     ASSERT_EQ(::poll(&readable, 1, 5000), 1) << "no request before the loop turned";
@@ -301,7 +324,6 @@ TEST(HttpCliRaw, TheRequestIsOnTheWireBeforeTheLoopTurns) {
     EXPECT_TRUE(std::string(head).starts_with("GET /news HTTP/1.0\r\n")) << head;
     client.Abort();
     ::close(connection);
-    ::close(listener);
 }
 
 TEST(HttpCliRaw, BodyWithoutContentLengthEndsAtClose) {
@@ -451,26 +473,19 @@ TEST(HttpCliTransport, ARefusedConnection) {
 TEST(HttpCliTransport, AConnectionThatIsNeverAcceptedTimesOut) {
     // A listener that never accepts, its queue filled: the kernel drops further connection requests,
     // so connecting hangs until the connect time-out.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const LoopbackListener listener(0);
+    ASSERT_GE(listener.socket, 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        (void)::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        (void)::connect(fillers.back(), reinterpret_cast<const sockaddr*>(&listener.address),
+                        sizeof listener.address);
     }
     HttpCli client;
     client.SetConnectTimeout(700ms);
-    const Transfer transfer =
-        Fetch(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    const Transfer transfer = Fetch(client, listener.Url("/"));
     for (const int filler : fillers)
         ::close(filler);
-    ::close(listener);
     EXPECT_EQ(transfer.errCode, 10060);
 }
 
