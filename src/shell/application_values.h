@@ -2,6 +2,7 @@
 
 #include "update/popups.h"
 
+#include <optional>
 #include <string>
 
 namespace quillfox {
@@ -12,8 +13,7 @@ struct TApplicationValues {
     std::string TempFolder; // the temporary folder, ending in '/'
     // The web program's command line, empty when none is registered; looked up once, when the
     // first address is opened (the lookup reads the desktop's application database).
-    std::string WebPageProgram;
-    bool WebPageProgramKnown = false;
+    std::optional<std::string> WebPageProgram;
     // What the update information said; its DateShown is the settings' one, handed over when
     // the update information is read.
     TPopups PopupInfo;

@@ -250,12 +250,10 @@ void TMainForm::ShowItemBtClick() {
 void TMainForm::OrbisBtClick() { OpenWebAddress(NewsUrl()); }
 
 void TMainForm::OpenWebAddress(const std::string& address) {
-    if (!Values.WebPageProgramKnown) {
+    if (!Values.WebPageProgram)
         Values.WebPageProgram = LookupOpenCommand();
-        Values.WebPageProgramKnown = true;
-    }
     std::string fault;
-    const TOpenOutcome opened = OpenAddress(address, Values.WebPageProgram, &fault);
+    const TOpenOutcome opened = OpenAddress(address, *Values.WebPageProgram, &fault);
     ShowFailure(this, OpenAddressOutcome(opened, address, fault));
 }
 
