@@ -35,11 +35,7 @@
 
 namespace {
 
-using quillfox::bench::kSettleMs;
-using quillfox::bench::Ms;
-using quillfox::bench::PaintedPage;
-using quillfox::bench::PrintLine;
-using quillfox::bench::SteadyNowNs;
+using namespace quillfox::bench;
 
 QString ReadPage(const char* path) {
     QFile file(QString::fromLocal8Bit(path));
@@ -103,7 +99,7 @@ int ShowPages(const std::string& mode, const char* size, const char* page, const
                 QCoreApplication::quit();
                 return;
             }
-            QImage before = quillfox::bench::ViewOnScreen(view);
+            QImage before = ViewOnScreen(view);
             const std::int64_t start = SteadyNowNs();
             watch = std::make_unique<PaintedPage>(view, std::move(before), [start](std::int64_t laterNs) {
                 PrintLine("later " + std::to_string(Ms(start, laterNs)));

@@ -54,11 +54,7 @@
 
 namespace {
 
-using quillfox::bench::kSettleMs;
-using quillfox::bench::Ms;
-using quillfox::bench::PaintedPage;
-using quillfox::bench::PrintLine;
-using quillfox::bench::SteadyNowNs;
+using namespace quillfox::bench;
 
 // What the run is waiting for, told when it does not end.
 std::string waitingFor = "the window";
@@ -158,7 +154,7 @@ private:
         // What a window shown before showed: the new page must differ from it.
         QImage before;
         if (QWidget* shown = ItemView(form_))
-            before = quillfox::bench::ViewOnScreen(shown);
+            before = ViewOnScreen(shown);
         before_ = std::move(before);
         clickNs_ = SteadyNowNs();
         showButton_->click();
